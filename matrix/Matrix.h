@@ -113,7 +113,10 @@ class Matrix {
         saved[index(i, j, savedCols)] = other.get(i, j);
       }
     }
-    other.resize(getRows(), getCols());
+    // Arguments are evaluated in no fixed order; overrides see rows asked before columns.
+    const int ownRows = getRows();
+    const int ownCols = getCols();
+    other.resize(ownRows, ownCols);
     for (int i = 1; i <= getRows(); ++i) {
       for (int j = 1; j <= getCols(); ++j) {
         other.set(i, j, get(i, j));
