@@ -1,0 +1,30 @@
+# Install rules: the headers, a CMake package (matrix::matrix) and a pkg-config file. The
+# exported target carries only cxx_std_17 and the include directory, so no flag of this project
+# reaches a user's build.
+include(CMakePackageConfigHelpers)
+
+install(FILES matrix/Matrix.h matrix/MatrixException.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/matrix)
+
+# Header-only, so the package lives under share/ and serves every architecture.
+set(MATRIX_CMAKE_DIR ${CMAKE_INSTALL_DATADIR}/cmake/matrix)
+install(TARGETS matrix EXPORT matrixTargets)
+install(EXPORT matrixTargets NAMESPACE matrix:: DESTINATION ${MATRIX_CMAKE_DIR})
+
+configure_package_config_file(cmake/matrixConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/matrixConfig.cmake
+  INSTALL_DESTINATION ${MATRIX_CMAKE_DIR})
+# ARCH_INDEPENDENT: headers alone fit 32- and 64-bit consumers alike.
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/matrixConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+install(FILES ${PROJECT_BINARY_DIR}/matrixConfig.cmake ${PROJECT_BINARY_DIR}/matrixConfigVersion.cmake
+  DESTINATION ${MATRIX_CMAKE_DIR})
+
+# The prefix is found from the .pc file's own place, so `cmake --install --prefix DIR` works.
+if(IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
+  set(MATRIX_PC_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}")
+else()
+  set(MATRIX_PC_INCLUDEDIR "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
+endif()
+configure_file(cmake/matrix.pc.in ${PROJECT_BINARY_DIR}/matrix.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/matrix.pc DESTINATION ${CMAKE_INSTALL_DATADIR}/pkgconfig)
