@@ -1,4 +1,5 @@
-// Matrix: a dense, row-major matrix whose whole interface is virtual, addressed from 1.
+/// @file
+/// Matrix: a dense, row-major matrix whose whole interface is virtual, addressed from 1.
 #pragma once
 
 #include <cstddef>
@@ -62,26 +63,30 @@ T wrappingMultiply(T a, T b) {
 
 }  // namespace matrix_detail
 
-// Every operation but the constructors is virtual, and every operation reaches elements only
-// through get/set and dimensions only through getRows/getCols, asking for loop bounds again at
-// every test. A derived class that overrides element access therefore changes what every
-// operation reads and writes; removing the cost of that dispatch is the build's job, not the
-// source's.
-//
-// Rows run 1..getRows() and columns 1..getCols(). Errors are MatrixException with texts such as
-// "get: OOB row"; allocation failure is std::bad_alloc. Integral element arithmetic wraps.
-// Elements start at zero.
+/// A dense matrix of T, addressed from 1, whose every operation but the constructors is virtual.
+///
+/// Every operation reaches elements only through get/set and dimensions only through
+/// getRows/getCols, asking for loop bounds again at every test. A derived class that overrides
+/// element access therefore changes what every operation reads and writes; removing the cost of
+/// that dispatch is the build's job, not the source's.
+///
+/// Rows run 1..getRows() and columns 1..getCols(). Errors are MatrixException with texts such as
+/// "get: OOB row"; allocation failure is std::bad_alloc. Integral element arithmetic wraps.
+/// Elements start at zero. Operations that return a matrix leave this matrix and their argument
+/// unchanged.
 template <typename T>
 class Matrix {
  public:
-  // A 1 x 1 matrix.
+  /// A 1 x 1 matrix holding 0.
   Matrix() : Matrix(1, 1) {}
 
-  // Throws std::bad_array_new_length for a negative count or a count too large to address.
+  /// A rowCount x colCount matrix of zeros. Throws std::bad_array_new_length for a negative
+  /// count or a count too large to address, std::bad_alloc when memory runs out.
   Matrix(int rowCount, int colCount)
       : rows(rowCount), cols(colCount), elements(allocate(rowCount, colCount)) {}
 
-  // Asks the source for its rows, then its columns, then reads it row by row through get.
+  /// An independent copy of source as it presents itself: asks for its rows, then its columns,
+  /// then reads it row by row through get.
   Matrix(const Matrix& source)
       : rows(source.getRows()), cols(source.getCols()), elements(allocate(rows, cols)) {
     // Under construction this object's own dimensions and storage are the only ones there are.
@@ -92,17 +97,20 @@ class Matrix {
     }
   }
 
+  /// Releases the elements.
   virtual ~Matrix() = default;
 
-  // Copy and swap: copies the source, then swaps with the copy through the virtual swap.
+  /// Makes this matrix an independent copy of source and returns it. Copies the source, then
+  /// swaps with the copy through the virtual swap, so self-assignment keeps shape and values and
+  /// a failed allocation leaves this matrix as it was.
   virtual Matrix& operator=(const Matrix& source) {
     Matrix copy(source);
     swap(copy);
     return *this;
   }
 
-  // Exchanges shape and values by copying elements through get/set and resizing both sides;
-  // no array changes hands. Swapping with itself keeps shape and values.
+  /// Exchanges shape and values with other by copying elements through get/set and resizing
+  /// both sides; no array changes hands. Swapping with itself keeps shape and values.
   virtual void swap(Matrix& other) {
     const int otherRows = other.getRows();
     const int otherCols = other.getCols();
@@ -130,25 +138,28 @@ class Matrix {
     }
   }
 
-  // Throws "get: OOB row" unless 1 <= row <= getRows(), then "get: OOB column" unless
-  // 1 <= col <= the column count.
+  /// The element at (row, col). Throws "get: OOB row" unless 1 <= row <= getRows(), then
+  /// "get: OOB column" unless 1 <= col <= the column count.
   virtual T get(int row, int col) const {
     if (!hasRow(row)) matrix_detail::fail("get: OOB row");
     if (!hasCol(col)) matrix_detail::fail("get: OOB column");
     return elements[offset(row, col)];
   }
 
-  // As get, with "set: OOB row" and "set: OOB column"; a failed call changes nothing.
+  /// Stores value at (row, col). Throws as get does, with "set: OOB row" and "set: OOB column";
+  /// a failed call changes nothing.
   virtual void set(int row, int col, T value) {
     if (!hasRow(row)) matrix_detail::fail("set: OOB row");
     if (!hasCol(col)) matrix_detail::fail("set: OOB column");
     elements[offset(row, col)] = value;
   }
 
+  /// The number of rows.
   virtual int getRows() const { return rows; }
+  /// The number of columns.
   virtual int getCols() const { return cols; }
 
-  // Adds the scalar to every element.
+  /// A matrix of this shape with scalar added to every element. Throws no MatrixException.
   virtual Matrix add(int scalar) const {
     const int resultRows = getRows();
     const int resultCols = getCols();
@@ -161,8 +172,8 @@ class Matrix {
     return result;
   }
 
-  // Exchanges two rows. Throws "rowSwap: OOB row" for either row outside 1..getRows(),
-  // before anything is read or written.
+  /// Exchanges rows row1 and row2. Throws "rowSwap: OOB row" for either row outside
+  /// 1..getRows(), before anything is read or written.
   virtual void rowSwap(int row1, int row2) {
     if (!hasRow(row1) || !hasRow(row2)) matrix_detail::fail("rowSwap: OOB row");
     for (int j = 1; j <= getCols(); ++j) {
@@ -173,7 +184,8 @@ class Matrix {
     }
   }
 
-  // Multiplies a row by the factor. Throws "rowMultiply: OOB row", changing nothing.
+  /// Multiplies every element of row by factor. Throws "rowMultiply: OOB row" unless
+  /// 1 <= row <= getRows(), changing nothing.
   virtual void rowMultiply(int row, int factor) {
     if (!hasRow(row)) matrix_detail::fail("rowMultiply: OOB row");
     for (int j = 1; j <= getCols(); ++j) {
@@ -182,8 +194,9 @@ class Matrix {
     }
   }
 
-  // Adds factor times row source to row target; both are read before the write, so
-  // rowAdd(r, r, f) scales row r by 1 + f. Throws "rowAdd: OOB row", changing nothing.
+  /// Adds factor times row source to row target; both are read before the write, so
+  /// rowAdd(r, r, f) scales row r by 1 + f. Throws "rowAdd: OOB row" for either row outside
+  /// 1..getRows(), changing nothing.
   virtual void rowAdd(int target, int source, int factor) {
     if (!hasRow(target) || !hasRow(source)) matrix_detail::fail("rowAdd: OOB row");
     for (int j = 1; j <= getCols(); ++j) {
@@ -195,7 +208,7 @@ class Matrix {
     }
   }
 
-  // Same shape and equal elements; stops at the first difference.
+  /// True for the same shape and equal elements; stops at the first difference. Never throws.
   virtual bool equals(const Matrix& other) const {
     const int ownRows = getRows();
     const int otherRows = other.getRows();
@@ -213,7 +226,7 @@ class Matrix {
     return true;
   }
 
-  // True when every element is 0, also for a matrix with no elements.
+  /// True when every element is 0, also for a matrix with no elements. Never throws.
   virtual bool isZero() const {
     for (int i = 1; i <= getRows(); ++i) {
       for (int j = 1; j <= getCols(); ++j) {
@@ -223,8 +236,8 @@ class Matrix {
     return true;
   }
 
-  // True for a square matrix whose off-diagonal elements are 0 and whose diagonal elements
-  // are each 0 or 1: the zero matrix and 0 x 0 count as identities.
+  /// True for a square matrix whose off-diagonal elements are 0 and whose diagonal elements
+  /// are each 0 or 1: the zero matrix and 0 x 0 count as identities. Never throws.
   virtual bool isIdentity() const {
     const int ownRows = getRows();
     const int ownCols = getCols();
@@ -239,19 +252,19 @@ class Matrix {
     return true;
   }
 
-  // Element-wise sum. Throws "add: incompatible matrices" unless the shapes match.
+  /// The element-wise sum. Throws "add: incompatible matrices" unless the shapes match.
   virtual Matrix add(const Matrix& other) const {
     return combine(other, "add: incompatible matrices", matrix_detail::wrappingAdd<T>);
   }
 
-  // Element-wise this minus other. Throws "subtract: incompatible matrices" unless the
-  // shapes match.
+  /// The element-wise difference, this minus other. Throws "subtract: incompatible matrices"
+  /// unless the shapes match.
   virtual Matrix subtract(const Matrix& other) const {
     return combine(other, "subtract: incompatible matrices", matrix_detail::wrappingSubtract<T>);
   }
 
-  // The naive i-j-k product, this on the left. Throws "multiply: incompatible matrices" unless
-  // getCols() equals other.getRows().
+  /// The getRows() x other.getCols() product, this on the left, by the naive i-j-k loop. Throws
+  /// "multiply: incompatible matrices" unless getCols() equals other.getRows().
   virtual Matrix multiply(const Matrix& other) const {
     const int innerCount = getCols();
     const int otherRows = other.getRows();
@@ -273,7 +286,7 @@ class Matrix {
     return result;
   }
 
-  // A getCols() x getRows() matrix whose (i, j) is this matrix's (j, i).
+  /// The getCols() x getRows() matrix whose (i, j) is this matrix's (j, i).
   virtual Matrix transpose() const {
     const int resultRows = getCols();
     const int resultCols = getRows();
@@ -286,17 +299,17 @@ class Matrix {
     return result;
   }
 
-  // Writes toString() as one unformatted block: the stream's width, fill and base do not
-  // apply, and nothing is appended. Returns os.
+  /// Writes toString() to os as one unformatted block and returns os. The stream's width, fill
+  /// and base do not apply, and nothing is appended, not even a line break.
   virtual std::ostream& print(std::ostream& os) const {
     const std::string text = toString();
     os.write(text.data(), static_cast<std::streamsize>(text.size()));
     return os;
   }
 
-  // A bordered grid, each element right-aligned in a field of width 3 (wider values widen
-  // their line). Lines end in '\n' except the last border line, so a matrix with no rows gives
-  // the top border and one line break.
+  /// A bordered grid, each element right-aligned in a field of width 3 (wider values widen
+  /// their line). Lines end in '\n' except the last border line, so a matrix with no rows gives
+  /// the top border and one line break.
   virtual std::string toString() const {
     std::ostringstream out;
     // Without this the stream would swallow an allocation failure and return a cut-off text.
@@ -317,8 +330,9 @@ class Matrix {
     return out.str();
   }
 
-  // A new shape with every element 0. The new array is allocated first, so on failure
-  // (std::bad_alloc, or std::bad_array_new_length for a bad shape) the matrix is unchanged.
+  /// Gives the matrix a new shape with every element 0. The new array is allocated first, so
+  /// on failure (std::bad_alloc, or std::bad_array_new_length for a bad shape) the matrix is
+  /// unchanged.
   virtual void resize(int rowCount, int colCount) {
     std::unique_ptr<T[]> fresh = allocate(rowCount, colCount);
     rows = rowCount;
