@@ -1,0 +1,50 @@
+// A user of the library: derives from Matrix<int> and checks that a library operation, compiled
+// on the user's side of the package, reads elements through the override.
+#include <matrix/Matrix.h>
+#include <matrix/MatrixException.h>
+
+#include <iostream>
+#include <string>
+
+namespace {
+
+// Reads every element as twice its stored value.
+class Doubled : public Matrix<int> {
+ public:
+  using Matrix<int>::Matrix;
+  using Matrix<int>::operator=;
+
+  int get(int row, int col) const override { return 2 * Matrix<int>::get(row, col); }
+};
+
+}  // namespace
+
+int main() {
+  Doubled a(2, 2);
+  a.set(1, 1, 1);
+  a.set(1, 2, 2);
+  a.set(2, 1, 3);
+  a.set(2, 2, 4);
+  Matrix<int> identity(2, 2);
+  identity.set(1, 1, 1);
+  identity.set(2, 2, 1);
+
+  const std::string product = a.multiply(identity).toString();
+  const std::string expected = "+---+---+\n|  2|  4|\n+---+---+\n|  6|  8|\n+---+---+";
+  if (product != expected) {
+    std::cerr << "multiply did not read through the override:\n" << product << "\n";
+    return 1;
+  }
+
+  try {
+    a.get(3, 1);
+    std::cerr << "get(3, 1) of a 2 x 2 matrix did not throw\n";
+    return 1;
+  } catch (const MatrixException& e) {
+    if (e.getName() != "get: OOB row") {
+      std::cerr << "unexpected exception text: " << e << "\n";
+      return 1;
+    }
+  }
+  return 0;
+}
