@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iomanip>
 #include <ios>
+#include <locale>
 #include <memory>
 #include <new>
 #include <ostream>
@@ -314,6 +315,8 @@ class Matrix {
     std::ostringstream out;
     // Without this the stream would swallow an allocation failure and return a cut-off text.
     out.exceptions(std::ios_base::badbit);
+    // A fresh stream takes the global locale, which may group digits; the grid never does.
+    out.imbue(std::locale::classic());
     out << '+';
     for (int j = 1; j <= getCols(); ++j) out << "---+";
     out << '\n';
