@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the differential fuzzer with clang++, replays the committed corpus, then fuzzes for a
+# bounded time. New inputs go to a temporary directory, so the committed corpus only changes by
+# hand. Longer runs: FUZZ_SECONDS=600 .ci/fuzz.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir=${MATRIX_FUZZ_BUILD_DIR:-build/fuzz}
+seconds=${FUZZ_SECONDS:-60}
+
+printf '\n=== fuzzer: build\n'
+cmake -S . -B "$build_dir" -G "Unix Makefiles" -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMATRIX_BUILD_FUZZERS=ON -DMATRIX_WERROR=ON \
+  -DMATRIX_BUILD_TESTS=OFF -DMATRIX_BUILD_WORKLOAD=OFF -DMATRIX_BUILD_EXAMPLES=OFF \
+  -DMATRIX_INSTALL=OFF >/dev/null
+cmake --build "$build_dir" --target matrix_fuzzer -j 8
+fuzzer=$build_dir/fuzz/matrix_fuzzer
+
+artifacts=$build_dir/artifacts
+mkdir -p "$artifacts"
+# The largest matrix the fuzzer builds is tiny, so any big allocation is a fault; a slow input
+# is one too.
+limits=(-rss_limit_mb=2048 -malloc_limit_mb=64 -timeout=10 "-artifact_prefix=$artifacts/")
+
+printf '\n=== fuzzer: replay fuzz/corpus\n'
+"$fuzzer" "${limits[@]}" fuzz/corpus/*
+
+printf '\n=== fuzzer: %s s from fuzz/corpus\n' "$seconds"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+"$fuzzer" "${limits[@]}" -max_total_time="$seconds" -print_final_stats=1 "$scratch" fuzz/corpus
+printf 'corpus after the run: %s inputs\n' "$(find "$scratch" fuzz/corpus -type f | wc -l)"
