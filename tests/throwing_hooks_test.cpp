@@ -1,0 +1,228 @@
+// Exceptions thrown by an overridden get or set: every operation passes them on unchanged and
+// leaves every object safe to read, assign and destroy. Leaks of the results that operations
+// build along the way show up in the sanitizer and valgrind runs of these tests.
+#include <gtest/gtest.h>
+#include <matrix/Matrix.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "matrix_test_helpers.h"
+
+namespace {
+
+using matrix_test::elementsOf;
+using matrix_test::makeMatrix;
+
+enum class Hook { Get, Set };
+
+const char* nameOf(Hook hook) { return hook == Hook::Get ? "get" : "set"; }
+
+// The text that the hook throws on the given call, so that a handler can tell which call threw.
+std::string hookText(Hook hook, int call) {
+  return std::string("hooked ") + nameOf(hook) + ": call " + std::to_string(call);
+}
+
+// Throws a MatrixException from its get or set on the k-th call after arm(), then behaves as a
+// plain matrix again.
+class ThrowingMatrix : public Matrix<int> {
+ public:
+  explicit ThrowingMatrix(const Matrix<int>& values) : Matrix<int>(values) {}
+  ThrowingMatrix(const ThrowingMatrix&) = delete;
+  ThrowingMatrix& operator=(const ThrowingMatrix&) = delete;
+  using Matrix<int>::operator=;
+
+  void arm(Hook hook, int call) {
+    armed = hook;
+    callsLeft = call;
+    callsMade = 0;
+  }
+  void disarm() { callsLeft = 0; }
+
+  int get(int row, int col) const override {
+    countCall(Hook::Get);
+    return Matrix<int>::get(row, col);
+  }
+
+  void set(int row, int col, int value) override {
+    countCall(Hook::Set);
+    Matrix<int>::set(row, col, value);
+  }
+
+ private:
+  void countCall(Hook hook) const {
+    if (hook != armed || callsLeft == 0) return;
+    ++callsMade;
+    if (--callsLeft == 0) throw MatrixException(hookText(hook, callsMade));
+  }
+
+  Hook armed = Hook::Get;
+  mutable int callsLeft = 0;
+  mutable int callsMade = 0;
+};
+
+// The text of the MatrixException that action throws, or a description of what happened.
+template <typename Action>
+std::string outcomeOf(Action&& action) {
+  try {
+    action();
+  } catch (const MatrixException& e) {
+    return e.getName();
+  } catch (...) {
+    return "an exception other than MatrixException";
+  }
+  return "no exception";
+}
+
+// Element (i, j) is 10 * i + j, so that every operand differs from every other.
+Matrix<int> numbered(int rowCount, int colCount) {
+  Matrix<int> m(rowCount, colCount);
+  for (int i = 1; i <= rowCount; ++i) {
+    for (int j = 1; j <= colCount; ++j) m.set(i, j, 10 * i + j);
+  }
+  return m;
+}
+
+// The hooked matrix and operands of every shape an operation on it needs: same for add,
+// subtract and swap, right for hooked x right, left for left x hooked.
+struct Objects {
+  explicit Objects(const Matrix<int>& start)
+      : hooked(start),
+        same(start),
+        right(numbered(start.getCols(), 2)),
+        left(numbered(2, start.getRows())) {}
+
+  ThrowingMatrix hooked;
+  Matrix<int> same;
+  Matrix<int> right;
+  Matrix<int> left;
+  std::ostringstream out;
+};
+
+TEST(ThrowingHooksTest, EveryOperationPassesTheExceptionOnAndStaysUsable) {
+  const Matrix<int> counting = makeMatrix({{1, 2, 3}, {4, 5, 6}});
+  const Matrix<int> zero(2, 3);
+  const Matrix<int> identity = makeMatrix({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+
+  struct Case {
+    const char* name;
+    const Matrix<int>& start;
+    // How many times the operation calls the hooked matrix's get and set.
+    int gets;
+    int sets;
+    // Whether a failure must leave these as they were: true for const operations.
+    bool hookedUnchanged;
+    bool othersUnchanged;
+    std::function<void(Objects&)> run;
+  };
+  const Case cases[] = {
+      {"copy construction", counting, 6, 0, true, true,
+       [](Objects& o) { const Matrix<int> copy(o.hooked); }},
+      // The copy is made before anything changes, so a failed copy leaves the target alone.
+      {"assignment from hooked", counting, 6, 0, true, true, [](Objects& o) { o.same = o.hooked; }},
+      {"assignment to hooked", counting, 6, 6, false, true, [](Objects& o) { o.hooked = o.same; }},
+      {"self-assignment", counting, 12, 6, false, true,
+       [](Objects& o) {
+         const Matrix<int>& source = o.hooked;
+         o.hooked = source;
+       }},
+      {"swap called on hooked", counting, 6, 6, false, false,
+       [](Objects& o) { o.hooked.swap(o.same); }},
+      {"swap with hooked", counting, 6, 6, false, false, [](Objects& o) { o.same.swap(o.hooked); }},
+      {"self-swap", counting, 12, 12, false, true, [](Objects& o) { o.hooked.swap(o.hooked); }},
+      {"add, hooked left", counting, 6, 0, true, true,
+       [](Objects& o) { (void)o.hooked.add(o.same); }},
+      {"add, hooked right", counting, 6, 0, true, true,
+       [](Objects& o) { (void)o.same.add(o.hooked); }},
+      {"subtract, hooked left", counting, 6, 0, true, true,
+       [](Objects& o) { (void)o.hooked.subtract(o.same); }},
+      {"subtract, hooked right", counting, 6, 0, true, true,
+       [](Objects& o) { (void)o.same.subtract(o.hooked); }},
+      {"multiply, hooked left", counting, 12, 0, true, true,
+       [](Objects& o) { (void)o.hooked.multiply(o.right); }},
+      {"multiply, hooked right", counting, 12, 0, true, true,
+       [](Objects& o) { (void)o.left.multiply(o.hooked); }},
+      {"scalar add", counting, 6, 0, true, true, [](Objects& o) { (void)o.hooked.add(7); }},
+      {"transpose", counting, 6, 0, true, true, [](Objects& o) { (void)o.hooked.transpose(); }},
+      {"rowSwap", counting, 6, 6, false, true, [](Objects& o) { o.hooked.rowSwap(1, 2); }},
+      {"rowMultiply", counting, 3, 3, false, true, [](Objects& o) { o.hooked.rowMultiply(2, 3); }},
+      {"rowAdd", counting, 6, 3, false, true, [](Objects& o) { o.hooked.rowAdd(1, 2, 5); }},
+      // Equal operands, an all-zero and an identity matrix make the predicates read everything.
+      {"equals called on hooked", counting, 6, 0, true, true,
+       [](Objects& o) { (void)o.hooked.equals(o.same); }},
+      {"equals with hooked", counting, 6, 0, true, true,
+       [](Objects& o) { (void)o.same.equals(o.hooked); }},
+      {"isZero", zero, 6, 0, true, true, [](Objects& o) { (void)o.hooked.isZero(); }},
+      {"isIdentity", identity, 12, 0, true, true, [](Objects& o) { (void)o.hooked.isIdentity(); }},
+      {"toString", counting, 6, 0, true, true, [](Objects& o) { (void)o.hooked.toString(); }},
+      {"print", counting, 6, 0, true, true, [](Objects& o) { o.hooked.print(o.out); }},
+  };
+  const Matrix<int> replacement = makeMatrix({{7, 8}, {9, 10}, {11, 12}});
+
+  for (const Case& c : cases) {
+    for (const Hook hook : {Hook::Get, Hook::Set}) {
+      const int calls = hook == Hook::Get ? c.gets : c.sets;
+      // One call past the last, the operation must complete: the count is exact.
+      for (int call = 1; call <= calls + 1; ++call) {
+        SCOPED_TRACE(std::string(c.name) + ", " + nameOf(hook) + " throwing on call " +
+                     std::to_string(call));
+        Objects o(c.start);
+        o.hooked.arm(hook, call);
+        const std::string outcome = outcomeOf([&] { c.run(o); });
+        o.hooked.disarm();
+        if (call > calls) {
+          EXPECT_EQ(outcome, "no exception");
+          continue;
+        }
+        EXPECT_EQ(outcome, hookText(hook, call));
+        EXPECT_EQ(o.out.str(), "");
+        if (c.hookedUnchanged) {
+          EXPECT_EQ(elementsOf(o.hooked), elementsOf(c.start));
+        }
+        if (c.othersUnchanged) {
+          EXPECT_EQ(elementsOf(o.same), elementsOf(c.start));
+          EXPECT_EQ(elementsOf(o.right), elementsOf(numbered(c.start.getCols(), 2)));
+          EXPECT_EQ(elementsOf(o.left), elementsOf(numbered(2, c.start.getRows())));
+        }
+        // Whatever state remains must read, copy and take a new value cleanly.
+        for (Matrix<int>* m : {static_cast<Matrix<int>*>(&o.hooked), &o.same}) {
+          const Matrix<int> copy(*m);
+          EXPECT_EQ(elementsOf(copy), elementsOf(*m));
+          *m = replacement;
+          EXPECT_EQ(elementsOf(*m), elementsOf(replacement));
+        }
+      }
+    }
+  }
+}
+
+TEST(ThrowingHooksTest, FailedRowCheckTouchesNoElement) {
+  const Matrix<int> start = makeMatrix({{1, 2, 3}, {4, 5, 6}});
+  struct Case {
+    const char* name;
+    std::function<void(Matrix<int>&)> run;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"rowSwap, first row too low", [](Matrix<int>& m) { m.rowSwap(0, 1); }, "rowSwap: OOB row"},
+      {"rowSwap, second row too high", [](Matrix<int>& m) { m.rowSwap(1, 3); }, "rowSwap: OOB row"},
+      {"rowMultiply, row too high", [](Matrix<int>& m) { m.rowMultiply(3, 2); },
+       "rowMultiply: OOB row"},
+      {"rowAdd, target too high", [](Matrix<int>& m) { m.rowAdd(3, 1, 1); }, "rowAdd: OOB row"},
+      {"rowAdd, source too low", [](Matrix<int>& m) { m.rowAdd(1, -1, 1); }, "rowAdd: OOB row"},
+  };
+  for (const Case& c : cases) {
+    for (const Hook hook : {Hook::Get, Hook::Set}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + nameOf(hook) + " armed");
+      ThrowingMatrix m(start);
+      // Armed for the very first call: any element access would throw the hook's text instead.
+      m.arm(hook, 1);
+      EXPECT_EQ(outcomeOf([&] { c.run(m); }), c.text);
+      m.disarm();
+      EXPECT_EQ(elementsOf(m), elementsOf(start));
+    }
+  }
+}
+
+}  // namespace
