@@ -1,0 +1,315 @@
+// Every allocating operation, with the k-th allocation made to fail for k = 1, 2, ... until it
+// succeeds: bad_alloc comes out, nothing leaks, and every object stays usable.
+#include <gtest/gtest.h>
+#include <matrix/Matrix.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "matrix_test_helpers.h"
+
+namespace {
+
+// The replacement operator new consults these. Plain integers, so that no allocation is needed
+// to keep them.
+struct AllocationState {
+  long live = 0;               // allocations not yet released
+  std::size_t armedCount = 0;  // allocations attempted since arming
+  std::size_t failAt = 0;      // 0 when disarmed; else the attempt that fails
+  bool failed = false;         // whether the armed failure has been thrown
+} state;
+
+void* allocate(std::size_t size) {
+  if (state.failAt != 0 && ++state.armedCount == state.failAt) {
+    state.failed = true;
+    throw std::bad_alloc();
+  }
+  void* p = std::malloc(size == 0 ? 1 : size);
+  if (p == nullptr) throw std::bad_alloc();
+  ++state.live;
+  return p;
+}
+
+void release(void* p) noexcept {
+  if (p == nullptr) return;
+  --state.live;
+  std::free(p);
+}
+
+}  // namespace
+
+// Kept out of line so that every allocation in the process goes through one pair of symbols:
+// a tool that takes them over (valgrind does) then takes over all of them, never half.
+[[gnu::noinline]] void* operator new(std::size_t size) { return allocate(size); }
+[[gnu::noinline]] void* operator new[](std::size_t size) { return allocate(size); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { release(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { release(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { release(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { release(p); }
+
+namespace {
+
+using matrix_test::elementsOf;
+using matrix_test::makeMatrix;
+using Grid = std::vector<std::vector<int>>;
+
+// A stream over a fixed array, so that writing to it never allocates: print's own allocations
+// are then the only ones made while a failure is armed.
+class FixedBuffer : public std::streambuf {
+ public:
+  FixedBuffer() { setp(data_, data_ + sizeof data_); }
+  std::string text() const { return std::string(pbase(), pptr()); }
+
+ private:
+  char data_[256];
+};
+
+// What an operation produced, copied out of its result before the result is destroyed, into
+// storage reserved in advance so that the copy never allocates.
+struct Outcome {
+  Outcome() {
+    values.reserve(64);
+    text.reserve(256);
+  }
+
+  void keep(const Matrix<int>& m) {
+    rows = m.getRows();
+    cols = m.getCols();
+    for (int i = 1; i <= rows; ++i) {
+      for (int j = 1; j <= cols; ++j) values.push_back(m.get(i, j));
+    }
+  }
+
+  int rows = -1;
+  int cols = -1;
+  std::vector<int> values;  // row by row
+  std::string text;
+  FixedBuffer buffer;
+  std::ostream stream{&buffer};
+  const std::ostream* returnedStream = nullptr;
+  const Matrix<int>* returnedMatrix = nullptr;
+};
+
+// The operands every operation starts from: a and b are 2 x 3, c is 3 x 2.
+const Grid gridA = {{1, 2, 3}, {4, 5, 6}};
+const Grid gridB = {{10, 20, 30}, {40, 50, 60}};
+const Grid gridC = {{1, 0}, {0, 1}, {2, 3}};
+
+Matrix<int> fromGrid(const Grid& grid) {
+  Matrix<int> m(static_cast<int>(grid.size()), static_cast<int>(grid.front().size()));
+  for (std::size_t i = 0; i < grid.size(); ++i) {
+    for (std::size_t j = 0; j < grid[i].size(); ++j) {
+      m.set(static_cast<int>(i + 1), static_cast<int>(j + 1), grid[i][j]);
+    }
+  }
+  return m;
+}
+
+struct Operands {
+  Matrix<int> a = fromGrid(gridA);
+  Matrix<int> b = fromGrid(gridB);
+  Matrix<int> c = fromGrid(gridC);
+};
+
+// The operands an operation may change; b never changes.
+enum class Changes { nothing, a, aAndC };
+
+struct Case {
+  const char* name;
+  std::function<void(Operands&, Outcome&)> run;
+  // Checks a run that succeeded, including the operands it changes.
+  std::function<void(const Operands&, const Outcome&)> checkSuccess;
+  Changes changes;
+  // Whether a failed run leaves even the operands that the operation changes as they were.
+  bool unchangedOnFailure;
+};
+
+// False when something else has taken over operator new, as valgrind does unless told
+// --soname-synonyms=somalloc=nouserintercepts; no failure could be injected then.
+bool replacementIsActive() {
+  state.armedCount = 0;
+  state.failed = false;
+  state.failAt = 1;
+  bool active = false;
+  try {
+    ::operator delete(::operator new(1));
+  } catch (const std::bad_alloc&) {
+    active = true;
+  }
+  state.failAt = 0;
+  return active;
+}
+
+void expectMatrix(const Outcome& outcome, int rowCount, int colCount,
+                  const std::vector<int>& values) {
+  EXPECT_EQ(outcome.rows, rowCount);
+  EXPECT_EQ(outcome.cols, colCount);
+  EXPECT_EQ(outcome.values, values);
+}
+
+TEST(AllocationFailureTest, EveryAllocatingOperationFailsCleanly) {
+  ASSERT_TRUE(replacementIsActive()) << "the replacement operator new is not in use";
+  const Case cases[] = {
+      {"default constructor", [](Operands&, Outcome& out) { out.keep(Matrix<int>()); },
+       [](const Operands&, const Outcome& out) { expectMatrix(out, 1, 1, {0}); }, Changes::nothing,
+       false},
+      {"sized constructor", [](Operands&, Outcome& out) { out.keep(Matrix<int>(2, 3)); },
+       [](const Operands&, const Outcome& out) {
+         expectMatrix(out, 2, 3, {0, 0, 0, 0, 0, 0});
+       },
+       Changes::nothing, false},
+      {"copy constructor",
+       [](Operands& ops, Outcome& out) {
+         const Matrix<int> copy(ops.a);
+         out.keep(copy);
+       },
+       [](const Operands&, const Outcome& out) {
+         expectMatrix(out, 2, 3, {1, 2, 3, 4, 5, 6});
+       },
+       Changes::nothing, false},
+      // resize allocates before it releases, so a failure keeps the old shape and values.
+      {"resize", [](Operands& ops, Outcome&) { ops.a.resize(3, 3); },
+       [](const Operands& ops, const Outcome&) {
+         EXPECT_EQ(elementsOf(ops.a), (Grid{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}));
+       },
+       Changes::a, true},
+      {"swap", [](Operands& ops, Outcome&) { ops.a.swap(ops.c); },
+       [](const Operands& ops, const Outcome&) {
+         EXPECT_EQ(elementsOf(ops.a), gridC);
+         EXPECT_EQ(elementsOf(ops.c), gridA);
+       },
+       Changes::aAndC, false},
+      {"swap with itself", [](Operands& ops, Outcome&) { ops.a.swap(ops.a); },
+       [](const Operands& ops, const Outcome&) { EXPECT_EQ(elementsOf(ops.a), gridA); }, Changes::a,
+       false},
+      {"assignment", [](Operands& ops, Outcome& out) { out.returnedMatrix = &(ops.a = ops.c); },
+       [](const Operands& ops, const Outcome& out) {
+         EXPECT_EQ(out.returnedMatrix, &ops.a);
+         EXPECT_EQ(elementsOf(ops.a), gridC);
+       },
+       Changes::a, false},
+      {"assignment to itself",
+       [](Operands& ops, Outcome& out) {
+         const Matrix<int>& self = ops.a;
+         out.returnedMatrix = &(ops.a = self);
+       },
+       [](const Operands& ops, const Outcome& out) {
+         EXPECT_EQ(out.returnedMatrix, &ops.a);
+         EXPECT_EQ(elementsOf(ops.a), gridA);
+       },
+       Changes::a, false},
+      {"add", [](Operands& ops, Outcome& out) { out.keep(ops.a.add(ops.b)); },
+       [](const Operands&, const Outcome& out) {
+         expectMatrix(out, 2, 3, {11, 22, 33, 44, 55, 66});
+       },
+       Changes::nothing, false},
+      {"subtract", [](Operands& ops, Outcome& out) { out.keep(ops.b.subtract(ops.a)); },
+       [](const Operands&, const Outcome& out) {
+         expectMatrix(out, 2, 3, {9, 18, 27, 36, 45, 54});
+       },
+       Changes::nothing, false},
+      {"multiply", [](Operands& ops, Outcome& out) { out.keep(ops.a.multiply(ops.c)); },
+       [](const Operands&, const Outcome& out) {
+         expectMatrix(out, 2, 2, {7, 11, 16, 23});
+       },
+       Changes::nothing, false},
+      {"scalar add", [](Operands& ops, Outcome& out) { out.keep(ops.a.add(-1)); },
+       [](const Operands&, const Outcome& out) {
+         expectMatrix(out, 2, 3, {0, 1, 2, 3, 4, 5});
+       },
+       Changes::nothing, false},
+      {"transpose", [](Operands& ops, Outcome& out) { out.keep(ops.a.transpose()); },
+       [](const Operands&, const Outcome& out) {
+         expectMatrix(out, 3, 2, {1, 4, 2, 5, 3, 6});
+       },
+       Changes::nothing, false},
+      {"toString",
+       [](Operands& ops, Outcome& out) {
+         const std::string text = ops.a.toString();
+         out.text.assign(text.data(), text.size());
+       },
+       [](const Operands&, const Outcome& out) {
+         EXPECT_EQ(out.text,
+                   "+---+---+---+\n|  1|  2|  3|\n+---+---+---+\n|  4|  5|  6|\n"
+                   "+---+---+---+");
+       },
+       Changes::nothing, false},
+      {"print", [](Operands& ops, Outcome& out) { out.returnedStream = &ops.c.print(out.stream); },
+       [](const Operands&, const Outcome& out) {
+         EXPECT_EQ(out.returnedStream, &out.stream);
+         EXPECT_TRUE(out.stream.good());
+         EXPECT_EQ(out.buffer.text(),
+                   "+---+---+\n|  1|  0|\n+---+---+\n|  0|  1|\n+---+---+\n"
+                   "|  2|  3|\n+---+---+");
+       },
+       Changes::nothing, false},
+  };
+  // Far more allocations than any of these operations makes; reaching it means a failure is
+  // being swallowed or retried.
+  constexpr std::size_t attemptLimit = 100;
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool succeeded = false;
+    int failedRuns = 0;
+    std::size_t failAt = 1;
+    for (; !succeeded && failAt <= attemptLimit; ++failAt) {
+      SCOPED_TRACE(testing::Message() << "allocation " << failAt << " fails");
+      Operands ops;
+      Outcome outcome;
+      const long liveBefore = state.live;
+
+      bool threwBadAlloc = false;
+      bool threwOther = false;
+      state.armedCount = 0;
+      state.failed = false;
+      state.failAt = failAt;
+      try {
+        c.run(ops, outcome);
+        succeeded = true;
+      } catch (const std::bad_alloc&) {
+        threwBadAlloc = true;
+      } catch (...) {
+        threwOther = true;
+      }
+      state.failAt = 0;
+
+      // Any result was destroyed inside the run, and every operand still owns one array.
+      EXPECT_EQ(state.live, liveBefore) << "allocations leaked or released twice";
+      EXPECT_FALSE(threwOther) << "something other than bad_alloc came out";
+      if (succeeded) {
+        EXPECT_FALSE(state.failed) << "the failed allocation was swallowed";
+        c.checkSuccess(ops, outcome);
+      } else if (threwBadAlloc) {
+        ++failedRuns;
+        EXPECT_TRUE(state.failed) << "a bad_alloc that was not the injected one";
+      }
+      const bool keepsChanged = !succeeded && c.unchangedOnFailure;
+      if (c.changes == Changes::nothing || keepsChanged) {
+        EXPECT_EQ(elementsOf(ops.a), gridA);
+      }
+      EXPECT_EQ(elementsOf(ops.b), gridB);
+      if (c.changes != Changes::aAndC || keepsChanged) {
+        EXPECT_EQ(elementsOf(ops.c), gridC);
+      }
+
+      // Whatever state the run left, every operand takes a new value and can be destroyed.
+      for (Matrix<int>* m : {&ops.a, &ops.b, &ops.c}) {
+        *m = makeMatrix({{7, 8}});
+        EXPECT_EQ(elementsOf(*m), (Grid{{7, 8}}));
+      }
+      if (threwOther) break;
+    }
+    EXPECT_TRUE(succeeded) << "never succeeded within " << attemptLimit << " allocations";
+    // Every case allocates, so its first run must fail; otherwise nothing was tested.
+    EXPECT_GT(failedRuns, 0) << "no allocation was ever made to fail";
+  }
+}
+
+}  // namespace
