@@ -111,8 +111,9 @@ class Matrix {
   }
 
   /// Exchanges shape and values with other by copying elements through get/set and resizing
-  /// both sides; no array changes hands. Swapping with itself keeps shape and values.
-  virtual void swap(Matrix& other) {
+  /// both sides; no array changes hands. Swapping with itself keeps shape and values. Unlike a
+  /// usual swap it can throw: it allocates, and get/set may be overridden.
+  virtual void swap(Matrix& other) {  // NOLINT(bugprone-exception-escape)
     const int otherRows = other.getRows();
     const int otherCols = other.getCols();
     const std::unique_ptr<T[]> saved = allocate(otherRows, otherCols);

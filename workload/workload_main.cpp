@@ -2,7 +2,8 @@
 // 100 x 100 matrices, for measuring what the virtual interface costs.
 #include <matrix/Matrix.h>
 
-int main() {
+// Allocation failure is left to end the process, as an uncaught exception does.
+int main() {  // NOLINT(bugprone-exception-escape)
   constexpr int numRows = 100;
   constexpr int numCols = 100;
   constexpr int numMatrices = 50;
