@@ -116,14 +116,15 @@ Outcome refusedShape() { return {Outcome::BadArrayNewLength, std::bad_array_new_
 class Session {
  public:
   explicit Session(FuzzedDataProvider& provider) : input(provider) {
-    for (auto& matrix : live) matrix = std::make_unique<::Matrix<int>>();
+    for (auto& matrix : live) matrix = std::make_unique<Matrix<int>>();
   }
 
   void run() {
     for (step = 0; step < kMaxSteps && input.remaining_bytes() > 0; ++step) {
       runStep(input.ConsumeEnum<Op>());
-      for (int s = 0; s < kSlots; ++s)
-        expectEqual(*live[slotIndex(s)], model[slotIndex(s)], "a live matrix");
+      for (int s = 0; s < kSlots; ++s) {
+        expectEqual(matrixAt(s), modelAt(s), "a live matrix");
+      }
     }
   }
 
@@ -204,7 +205,7 @@ class Session {
     }
   }
 
-  void expectEqual(const ::Matrix<int>& got, const Model& want, const char* what) {
+  void expectEqual(const Matrix<int>& got, const Model& want, const char* what) {
     if (got.getRows() != want.rows || got.getCols() != want.cols) {
       mismatch(step, name,
                std::string(what) + " is " + std::to_string(got.getRows()) + " x " +
@@ -232,16 +233,16 @@ class Session {
 
   // Checks an operation's result and sometimes keeps it in a slot, so that later steps work
   // on computed values too.
-  void acceptResult(const ::Matrix<int>& result, Model want) {
+  void acceptResult(const Matrix<int>& result, Model want) {
     expectEqual(result, want, "the result");
     if (input.ConsumeBool()) {
       const int slot = pickSlot();
-      live[slotIndex(slot)] = std::make_unique<::Matrix<int>>(result);
+      live[slotIndex(slot)] = std::make_unique<Matrix<int>>(result);
       model[slotIndex(slot)] = std::move(want);
     }
   }
 
-  ::Matrix<int>& matrixAt(int slot) { return *live[slotIndex(slot)]; }
+  Matrix<int>& matrixAt(int slot) { return *live[slotIndex(slot)]; }
   Model& modelAt(int slot) { return model[slotIndex(slot)]; }
 
   void runStep(Op op) {
@@ -252,7 +253,7 @@ class Session {
       case Op::ConstructDefault: {
         name = "default constructor";
         const int slot = pickSlot();
-        live[slotIndex(slot)] = std::make_unique<::Matrix<int>>();
+        live[slotIndex(slot)] = std::make_unique<Matrix<int>>();
         modelAt(slot) = Model{};
         return;
       }
@@ -260,7 +261,7 @@ class Session {
         name = "copy constructor";
         const int target = pickSlot();
         const int source = pickSlot();
-        live[slotIndex(target)] = std::make_unique<::Matrix<int>>(matrixAt(source));
+        live[slotIndex(target)] = std::make_unique<Matrix<int>>(matrixAt(source));
         modelAt(target) = Model(modelAt(source));
         return;
       }
@@ -268,7 +269,7 @@ class Session {
         name = "operator=";
         const int target = pickSlot();
         const int source = pickSlot();
-        ::Matrix<int>& back = (matrixAt(target) = matrixAt(source));
+        Matrix<int>& back = (matrixAt(target) = matrixAt(source));
         if (&back != &matrixAt(target)) mismatch(step, name, "did not return its target");
         modelAt(target) = Model(modelAt(source));
         return;
@@ -352,8 +353,8 @@ class Session {
     const int colCount = pickDimension();
     const Shape shape = judge(rowCount, colCount);
     if (shape == Shape::TooLarge) return;
-    std::unique_ptr<::Matrix<int>> fresh;
-    expectOutcome(attempt([&] { fresh = std::make_unique<::Matrix<int>>(rowCount, colCount); }),
+    std::unique_ptr<Matrix<int>> fresh;
+    expectOutcome(attempt([&] { fresh = std::make_unique<Matrix<int>>(rowCount, colCount); }),
                   shape == Shape::Refused ? refusedShape() : kNormal);
     if (!fresh) return;
     live[slotIndex(slot)] = std::move(fresh);
@@ -405,8 +406,8 @@ class Session {
     const int second = pickSlot();
     const Model& a = modelAt(first);
     const Model& b = modelAt(second);
-    const ::Matrix<int>& left = matrixAt(first);
-    const ::Matrix<int>& right = matrixAt(second);
+    const Matrix<int>& left = matrixAt(first);
+    const Matrix<int>& right = matrixAt(second);
     if (a.rows != b.rows || a.cols != b.cols) {
       const Outcome got = attempt([&] {
         if (subtracting) {
@@ -430,8 +431,8 @@ class Session {
     const int second = pickSlot();
     const Model& a = modelAt(first);
     const Model& b = modelAt(second);
-    const ::Matrix<int>& left = matrixAt(first);
-    const ::Matrix<int>& right = matrixAt(second);
+    const Matrix<int>& left = matrixAt(first);
+    const Matrix<int>& right = matrixAt(second);
     if (a.cols != b.rows) {
       expectOutcome(attempt([&] { (void)left.multiply(right); }),
                     matrixError("multiply: incompatible matrices"));
@@ -534,7 +535,7 @@ class Session {
   }
 
   FuzzedDataProvider& input;
-  std::array<std::unique_ptr<::Matrix<int>>, kSlots> live;
+  std::array<std::unique_ptr<Matrix<int>>, kSlots> live;
   std::array<Model, kSlots> model;
   int step = 0;
   const char* name = "";
