@@ -90,12 +90,7 @@ class Matrix {
   /// then reads it row by row through get.
   Matrix(const Matrix& source)
       : rows(source.getRows()), cols(source.getCols()), elements(allocate(rows, cols)) {
-    // Under construction this object's own dimensions and storage are the only ones there are.
-    for (int i = 1; i <= rows; ++i) {
-      for (int j = 1; j <= cols; ++j) {
-        elements[offset(i, j)] = source.get(i, j);
-      }
-    }
+    copyElements(source, elements.get());
   }
 
   /// Releases the elements.
@@ -354,6 +349,17 @@ class Matrix {
     constexpr std::size_t maxCount = static_cast<std::size_t>(PTRDIFF_MAX) / sizeof(T);
     if (colSize != 0 && rowSize > maxCount / colSize) throw std::bad_array_new_length();
     return std::unique_ptr<T[]>(new T[rowSize * colSize]());
+  }
+
+  // Under construction this object's own dimensions and storage are the only ones there are.
+  // The array is fresh, so nothing else reaches it; saying so lets the compiler keep the
+  // dimensions in registers instead of reloading them after every store.
+  void copyElements(const Matrix& source, T* __restrict target) {
+    for (int i = 1; i <= rows; ++i) {
+      for (int j = 1; j <= cols; ++j) {
+        target[offset(i, j)] = source.get(i, j);
+      }
+    }
   }
 
   static std::size_t index(int row, int col, std::size_t colCount) {
