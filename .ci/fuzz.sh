@@ -29,4 +29,5 @@ printf '\n=== fuzzer: %s s from fuzz/corpus\n' "$seconds"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 "$fuzzer" "${limits[@]}" -max_total_time="$seconds" -print_final_stats=1 "$scratch" fuzz/corpus
-printf 'corpus after the run: %s inputs\n' "$(find "$scratch" fuzz/corpus -type f | wc -l)"
+printf 'new inputs found (discarded with the temporary directory): %s\n' \
+  "$(find "$scratch" -type f | wc -l)"
