@@ -64,7 +64,7 @@ void ReferenceGetSet(benchmark::State& state) {
 void LibraryCopyConstruct(benchmark::State& state) {
   const Matrix<int> source = libraryMatrix(sizeOf(state), 1);
   for (auto _ : state) {
-    const Matrix<int> copy(source);
+    const Matrix<int> copy(source);  // NOLINT(performance-unnecessary-copy-initialization)
     keep(copy);
   }
 }

@@ -6,52 +6,43 @@ option(MATRIX_WHOLE_PROGRAM "Build the project's own programs with whole-program
 
 add_library(matrix_optimization INTERFACE)
 
-# Unoptimised and sanitizer builds are for finding faults; LTO would only slow them down.
-if(NOT MATRIX_WHOLE_PROGRAM OR MATRIX_SANITIZE)
+# Unoptimised and sanitizer builds are for finding faults; LTO would only slow them down. g++
+# devirtualises only speculatively, a guarded call each, and with LTO (with or without
+# -fwhole-program) it measured no faster than -O3 alone, so it gets the build type's flags.
+if(NOT MATRIX_WHOLE_PROGRAM OR MATRIX_SANITIZE OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   return()
 endif()
-set(optimized "$<NOT:$<CONFIG:Debug>>")
+
+# -fwhole-program-vtables lets ThinLTO bind the calls through Matrix<int> to its one
+# implementation and inline get and set. It acts on classes of hidden LTO visibility, which
+# -fvisibility=hidden gives every class without a visibility of its own; GoogleTest and Google
+# Benchmark declare their public classes with default visibility (GTEST_API_, BENCHMARK_EXPORT),
+# so the hierarchies that reach into those non-LTO libraries are left alone.
+set(compile_flags -flto=thin -fwhole-program-vtables -fvisibility=hidden
+                  -fvisibility-inlines-hidden)
+# Runtime unrolling of loops that can throw (the bounds checks of get and set): the inner loop
+# of multiply is otherwise left rolled. It is an option of the LTO back end, which is where
+# ThinLTO generates code.
+set(link_flags -flto=thin -fwhole-program-vtables -fuse-ld=lld
+               "LINKER:-mllvm,-unroll-runtime-multi-exit")
 
 include(CheckCXXSourceCompiles)
+list(JOIN compile_flags " " CMAKE_REQUIRED_FLAGS)
+string(REPLACE "LINKER:" "-Wl," CMAKE_REQUIRED_LINK_OPTIONS "${link_flags}")
 # A derived class and a virtual call, so the check exercises what the flags are for.
-set(probe "struct B { virtual ~B() = default; virtual int f() const { return 1; } };
+check_cxx_source_compiles([[
+struct B { virtual ~B() = default; virtual int f() const { return 1; } };
 struct D : B { int f() const override { return 2; } };
 int call(const B& b) { return b.f(); }
-int main() { D d; return call(d) - 2; }")
-
-if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  # -fwhole-program-vtables lets ThinLTO bind calls through Matrix<int> to its one
-  # implementation, then inline get and set; it needs hidden LTO visibility, which is what
-  # -fvisibility=hidden gives classes without a visibility attribute of their own. GoogleTest's
-  # and Google Benchmark's public classes carry default visibility, so their hierarchies, which
-  # have members in the non-LTO system libraries, are left alone.
-  set(compile_flags -flto=thin -fwhole-program-vtables -fvisibility=hidden
-                    -fvisibility-inlines-hidden)
-  # Runtime unrolling of loops that can throw (the bounds checks of get and set): the inner loop
-  # of multiply is otherwise left rolled. The option belongs to the LTO back end, which is where
-  # ThinLTO generates code.
-  set(link_flags -flto=thin -fwhole-program-vtables -fuse-ld=lld
-                 "LINKER:-mllvm,-unroll-runtime-multi-exit")
-elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  # GCC devirtualises only speculatively, a guarded call each; LTO lets it do so across the
-  # whole program.
-  set(compile_flags -flto=auto)
-  set(link_flags -flto=auto)
-else()
-  return()
-endif()
-
-set(CMAKE_REQUIRED_FLAGS "${compile_flags}")
-list(JOIN CMAKE_REQUIRED_FLAGS " " CMAKE_REQUIRED_FLAGS)
-string(REPLACE "LINKER:" "-Wl," required_link_flags "${link_flags}")
-set(CMAKE_REQUIRED_LINK_OPTIONS ${required_link_flags})
-check_cxx_source_compiles("${probe}" MATRIX_HAS_WHOLE_PROGRAM_FLAGS)
+int main() { D d; return call(d) - 2; }
+]] MATRIX_HAS_WHOLE_PROGRAM_FLAGS)
 unset(CMAKE_REQUIRED_FLAGS)
 unset(CMAKE_REQUIRED_LINK_OPTIONS)
 
 if(MATRIX_HAS_WHOLE_PROGRAM_FLAGS)
+  set(optimized "$<NOT:$<CONFIG:Debug>>")
   target_compile_options(matrix_optimization INTERFACE "$<${optimized}:${compile_flags}>")
   target_link_options(matrix_optimization INTERFACE "$<${optimized}:${link_flags}>")
 else()
-  message(STATUS "matrix: whole-program flags not supported here, building without them")
+  message(STATUS "matrix: no ThinLTO with lld here, building without whole-program flags")
 endif()
