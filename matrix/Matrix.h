@@ -27,6 +27,10 @@ namespace matrix_detail {
 // Out of line and marked cold so that the checks in hot loops stay a compare and a branch.
 [[noreturn]] MATRIX_COLD_PATH inline void fail(const char* text) { throw MatrixException(text); }
 
+// The same for a shape that cannot be allocated, so that the constructors stay small enough to
+// inline and the compiler sees that their arrays are fresh.
+[[noreturn]] MATRIX_COLD_PATH inline void failAllocation() { throw std::bad_array_new_length(); }
+
 #undef MATRIX_COLD_PATH
 
 // Signed overflow is undefined, so integral elements are combined in the unsigned type of at
@@ -343,11 +347,11 @@ class Matrix {
   // Refuses negative counts and counts whose byte size passes PTRDIFF_MAX, so that no wrapped
   // size ever reaches operator new.
   static std::unique_ptr<T[]> allocate(int rowCount, int colCount) {
-    if (rowCount < 0 || colCount < 0) throw std::bad_array_new_length();
+    if (rowCount < 0 || colCount < 0) matrix_detail::failAllocation();
     const auto rowSize = static_cast<std::size_t>(rowCount);
     const auto colSize = static_cast<std::size_t>(colCount);
     constexpr std::size_t maxCount = static_cast<std::size_t>(PTRDIFF_MAX) / sizeof(T);
-    if (colSize != 0 && rowSize > maxCount / colSize) throw std::bad_array_new_length();
+    if (colSize != 0 && rowSize > maxCount / colSize) matrix_detail::failAllocation();
     return std::unique_ptr<T[]>(new T[rowSize * colSize]());
   }
 
