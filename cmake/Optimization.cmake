@@ -20,26 +20,32 @@ endif()
 # so the hierarchies that reach into those non-LTO libraries are left alone.
 set(compile_flags -flto=thin -fwhole-program-vtables -fvisibility=hidden
                   -fvisibility-inlines-hidden)
+set(link_flags -flto=thin -fwhole-program-vtables -fuse-ld=lld)
 # Runtime unrolling of loops that can throw (the bounds checks of get and set): the inner loop
 # of multiply is otherwise left rolled. It is an option of the LTO back end, which is where
-# ThinLTO generates code.
-set(link_flags -flto=thin -fwhole-program-vtables -fuse-ld=lld
-               "LINKER:-mllvm,-unroll-runtime-multi-exit")
+# ThinLTO generates code, and an internal one, so it is checked on its own.
+set(unroll_flag "LINKER:-mllvm,-unroll-runtime-multi-exit")
 
 include(CheckCXXSourceCompiles)
-list(JOIN compile_flags " " CMAKE_REQUIRED_FLAGS)
-string(REPLACE "LINKER:" "-Wl," CMAKE_REQUIRED_LINK_OPTIONS "${link_flags}")
-# A derived class and a virtual call, so the check exercises what the flags are for.
-check_cxx_source_compiles([[
+# A derived class and a virtual call, so the checks exercise what the flags are for.
+set(probe [[
 struct B { virtual ~B() = default; virtual int f() const { return 1; } };
 struct D : B { int f() const override { return 2; } };
 int call(const B& b) { return b.f(); }
 int main() { D d; return call(d) - 2; }
-]] MATRIX_HAS_WHOLE_PROGRAM_FLAGS)
+]])
+list(JOIN compile_flags " " CMAKE_REQUIRED_FLAGS)
+set(CMAKE_REQUIRED_LINK_OPTIONS ${link_flags})
+check_cxx_source_compiles("${probe}" MATRIX_HAS_WHOLE_PROGRAM_FLAGS)
+list(APPEND CMAKE_REQUIRED_LINK_OPTIONS "-Wl,-mllvm,-unroll-runtime-multi-exit")
+check_cxx_source_compiles("${probe}" MATRIX_HAS_MULTI_EXIT_UNROLLING)
 unset(CMAKE_REQUIRED_FLAGS)
 unset(CMAKE_REQUIRED_LINK_OPTIONS)
 
 if(MATRIX_HAS_WHOLE_PROGRAM_FLAGS)
+  if(MATRIX_HAS_MULTI_EXIT_UNROLLING)
+    list(APPEND link_flags "${unroll_flag}")
+  endif()
   set(optimized "$<NOT:$<CONFIG:Debug>>")
   target_compile_options(matrix_optimization INTERFACE "$<${optimized}:${compile_flags}>")
   target_link_options(matrix_optimization INTERFACE "$<${optimized}:${link_flags}>")
