@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Static analysis of the headers and the workload (clang-tidy with the repository's .clang-tidy,
-# cppcheck), then the unit tests under valgrind.
+# cppcheck), then the unit tests and the allocation-failure tests under valgrind.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,6 +22,10 @@ cppcheck --language=c++ --std=c++17 --enable=warning,performance,portability --e
 printf '\n=== unit tests under valgrind\n'
 cmake -S . -B "$build_dir" -G "Unix Makefiles" -DCMAKE_CXX_COMPILER=g++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMATRIX_WERROR=ON >/dev/null
-cmake --build "$build_dir" --target matrix_tests -j 8
+cmake --build "$build_dir" --target matrix_tests matrix_allocation_tests -j 8
 valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=all -q \
   "$build_dir/tests/matrix_tests" --gtest_brief=1
+# valgrind would otherwise take over the test's own operator new, which injects the failures.
+valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=all -q \
+  --soname-synonyms=somalloc=nouserintercepts "$build_dir/tests/matrix_allocation_tests" \
+  --gtest_brief=1

@@ -27,7 +27,14 @@ printf '\n=== fuzzer: replay fuzz/corpus\n'
 
 printf '\n=== fuzzer: %s s from fuzz/corpus\n' "$seconds"
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-"$fuzzer" "${limits[@]}" -max_total_time="$seconds" -print_final_stats=1 "$scratch" fuzz/corpus
+log=$(mktemp)
+trap 'rm -rf "$scratch" "$log"' EXIT
+# A line per new input would bury the result: the whole log is shown only on failure.
+if ! "$fuzzer" "${limits[@]}" -max_total_time="$seconds" -print_final_stats=1 "$scratch" \
+  fuzz/corpus >"$log" 2>&1; then
+  cat "$log"
+  exit 1
+fi
+tail -n 12 "$log"
 printf 'new inputs found (discarded with the temporary directory): %s\n' \
   "$(find "$scratch" -type f | wc -l)"
