@@ -209,7 +209,8 @@ class Matrix {
     }
   }
 
-  /// True for the same shape and equal elements; stops at the first difference. Never throws.
+  /// True for the same shape and equal elements; stops at the first difference. Throws nothing
+  /// of its own.
   virtual bool equals(const Matrix& other) const {
     const int ownRows = getRows();
     const int otherRows = other.getRows();
@@ -227,7 +228,8 @@ class Matrix {
     return true;
   }
 
-  /// True when every element is 0, also for a matrix with no elements. Never throws.
+  /// True when every element is 0, also for a matrix with no elements. Throws
+  /// nothing of its own.
   virtual bool isZero() const {
     for (int i = 1; i <= getRows(); ++i) {
       for (int j = 1; j <= getCols(); ++j) {
@@ -238,7 +240,8 @@ class Matrix {
   }
 
   /// True for a square matrix whose off-diagonal elements are 0 and whose diagonal elements
-  /// are each 0 or 1: the zero matrix and 0 x 0 count as identities. Never throws.
+  /// are each 0 or 1: the zero matrix and 0 x 0 count as identities.
+  /// Throws nothing of its own.
   virtual bool isIdentity() const {
     const int ownRows = getRows();
     const int ownCols = getCols();
