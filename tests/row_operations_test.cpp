@@ -3,6 +3,7 @@
 #include <matrix/Matrix.h>
 
 #include <climits>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,13 +20,25 @@ using Operation = std::function<void(Matrix<int>&)>;
 // More columns than rows, so a column loop bounded by the row count misses the last column.
 Matrix<int> threeByFour() { return makeMatrix({{1, 2, 3, 4}, {5, 6, 7, 8}, {-9, 10, -11, 12}}); }
 
+// An operation applied to a fresh copy of a start matrix, and every element it must leave.
+struct ResultCase {
+  const char* name;
+  Operation operation;
+  Rows expected;
+};
+
+template <std::size_t N>
+void expectResults(const Matrix<int>& start, const ResultCase (&cases)[N]) {
+  for (const ResultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Matrix<int> m = start;
+    c.operation(m);
+    EXPECT_EQ(elementsOf(m), c.expected);
+  }
+}
+
 TEST(RowOperationsTest, ChangeOnlyTheirTargetRows) {
-  struct Case {
-    const char* name;
-    Operation operation;
-    Rows expected;
-  };
-  const Case cases[] = {
+  const ResultCase cases[] = {
       {"rowSwap(1, 3)",
        [](Matrix<int>& m) { m.rowSwap(1, 3); },
        {{-9, 10, -11, 12}, {5, 6, 7, 8}, {1, 2, 3, 4}}},
@@ -63,12 +76,7 @@ TEST(RowOperationsTest, ChangeOnlyTheirTargetRows) {
        [](Matrix<int>& m) { m.rowAdd(3, 3, -1); },
        {{1, 2, 3, 4}, {5, 6, 7, 8}, {0, 0, 0, 0}}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Matrix<int> m = threeByFour();
-    c.operation(m);
-    EXPECT_EQ(elementsOf(m), c.expected);
-  }
+  expectResults(threeByFour(), cases);
 }
 
 TEST(RowOperationsTest, RejectRowsOutOfRangeWithoutChangingAnything) {
@@ -143,12 +151,7 @@ TEST(RowOperationsTest, MatrixWithoutColumnsAcceptsValidRowsAndStaysEmpty) {
 
 // Overflow must wrap modulo 2^32 without undefined behaviour, so the sanitizer build stays quiet.
 TEST(RowOperationsTest, ArithmeticWrapsInThirtyTwoBits) {
-  struct Case {
-    const char* name;
-    Operation operation;
-    Rows expected;
-  };
-  const Case cases[] = {
+  const ResultCase cases[] = {
       {"rowMultiply(1, 2): INT_MAX gives -2, INT_MIN gives 0",
        [](Matrix<int>& m) { m.rowMultiply(1, 2); },
        {{-2, 0, 2}, {INT_MIN, -1, INT_MAX}}},
@@ -165,12 +168,7 @@ TEST(RowOperationsTest, ArithmeticWrapsInThirtyTwoBits) {
        [](Matrix<int>& m) { m.rowAdd(1, 1, INT_MAX); },
        {{INT_MIN, 0, INT_MIN}, {INT_MIN, -1, INT_MAX}}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Matrix<int> m = makeMatrix({{INT_MAX, INT_MIN, 1}, {INT_MIN, -1, INT_MAX}});
-    c.operation(m);
-    EXPECT_EQ(elementsOf(m), c.expected);
-  }
+  expectResults(makeMatrix({{INT_MAX, INT_MIN, 1}, {INT_MIN, -1, INT_MAX}}), cases);
 }
 
 }  // namespace
