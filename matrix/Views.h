@@ -1,0 +1,249 @@
+/// @file
+/// Views: matrices that own no elements and read and write another matrix instead.
+#pragma once
+
+#include "Matrix.h"
+
+namespace matrix_detail {
+
+// The position test of a view's get and set: the row first, as Matrix's own get and set do.
+inline void requirePosition(int row, int col, int rowCount, int colCount, const char* rowText,
+                            const char* colText) {
+  if (row < 1 || row > rowCount) fail(rowText);
+  if (col < 1 || col > colCount) fail(colText);
+}
+
+}  // namespace matrix_detail
+
+/// The common frame of the views: a Matrix that holds no elements of its own and reaches those
+/// of another matrix, the viewed one, through that matrix's virtual get and set.
+///
+/// Every operation of Matrix works on a view unchanged, because each reaches shape and elements
+/// only through getRows, getCols, get and set: arithmetic, row operations, predicates and
+/// rendering read and write the viewed matrix, and a view can be passed wherever a Matrix<T>&
+/// is expected. What changes is what shape and storage mean for something that owns neither:
+///
+/// - The base part is a 0 x 0 Matrix that never allocates, also in a copy: copying a view makes
+///   a second view of the same matrix, as copying a reference would.
+/// - resize always throws "resize: a view cannot be resized" and changes nothing.
+/// - Assignment from a matrix of the same shape copies its values through set, so the viewed
+///   matrix changes; the source is read whole into a temporary first, so a source that shares
+///   elements with the view (another view of the same matrix) gives the result of copying from
+///   a snapshot of it. Another shape throws "operator=: incompatible matrices" and changes
+///   nothing.
+/// - swap with a matrix of the same shape exchanges the values through set; another shape
+///   throws "swap: incompatible matrices" and changes nothing. The other side's own swap is
+///   Matrix::swap for a plain matrix: `m.swap(view)` resizes the view and so throws the resize
+///   text, with nothing changed.
+///
+/// A view holds a reference: the viewed matrix must outlive it.
+///
+/// To make a view of your own, derive from MatrixView and override get, set, getRows and
+/// getCols, and say `using MatrixView<T>::operator=;`.
+template <typename T>
+class MatrixView : public Matrix<T> {
+ public:
+  /// Copies the values of source, which must have this view's shape, through set, from a
+  /// snapshot of source. Throws "operator=: incompatible matrices" for another shape, before
+  /// anything is read or written; a failed allocation changes nothing.
+  MatrixView& operator=(const Matrix<T>& source) override {
+    assign(source);
+    return *this;
+  }
+
+  /// The same as assignment from a Matrix: the values are copied, the view is not rebound.
+  MatrixView& operator=(const MatrixView& source) {
+    assign(source);
+    return *this;
+  }
+
+  /// Exchanges values with other, which must have this view's shape. Both sides are read whole
+  /// into temporaries before anything is written; then this view is written, then other, so
+  /// where the two share elements they end with this view's former values. Throws
+  /// "swap: incompatible matrices" for another shape, before anything is read or written; a
+  /// failed allocation changes nothing.
+  void swap(Matrix<T>& other) override {  // NOLINT(bugprone-exception-escape)
+    const int rowCount = this->getRows();
+    const int colCount = this->getCols();
+    requireShape(other, rowCount, colCount, "swap: incompatible matrices");
+    const Matrix<T> mine(*this);
+    const Matrix<T> theirs(other);
+    copyInto(*this, theirs, rowCount, colCount);
+    copyInto(other, mine, rowCount, colCount);
+  }
+
+  /// The element at (row, col) of the view. Throws "get: OOB row" or "get: OOB column" for a
+  /// position outside the view.
+  T get(int row, int col) const override = 0;
+  /// Stores value at (row, col) of the view. Throws "set: OOB row" or "set: OOB column" for a
+  /// position outside the view, changing nothing.
+  void set(int row, int col, T value) override = 0;
+  /// The number of rows of the view.
+  int getRows() const override = 0;
+  /// The number of columns of the view.
+  int getCols() const override = 0;
+
+  /// Always throws "resize: a view cannot be resized"; nothing changes.
+  void resize(int /*rowCount*/, int /*colCount*/) override {
+    matrix_detail::fail("resize: a view cannot be resized");
+  }
+
+ protected:
+  /// A base part of 0 x 0, which allocates nothing.
+  MatrixView() : Matrix<T>(0, 0) {}
+  /// Not Matrix's copy constructor, which would take the source's shape and copy its elements.
+  MatrixView(const MatrixView& /*source*/) : Matrix<T>(0, 0) {}
+
+ private:
+  void assign(const Matrix<T>& source) {
+    const int rowCount = this->getRows();
+    const int colCount = this->getCols();
+    requireShape(source, rowCount, colCount, "operator=: incompatible matrices");
+    const Matrix<T> snapshot(source);
+    copyInto(*this, snapshot, rowCount, colCount);
+  }
+
+  static void requireShape(const Matrix<T>& other, int rowCount, int colCount, const char* text) {
+    const int otherRows = other.getRows();
+    if (otherRows != rowCount) matrix_detail::fail(text);
+    const int otherCols = other.getCols();
+    if (otherCols != colCount) matrix_detail::fail(text);
+  }
+
+  // Counters are wider than int so that a dimension of INT_MAX ends the loop.
+  static void copyInto(Matrix<T>& target, const Matrix<T>& values, int rowCount, int colCount) {
+    if (rowCount <= 0 || colCount <= 0) return;
+    for (long long i = 1; i <= rowCount; ++i) {
+      for (long long j = 1; j <= colCount; ++j) {
+        const auto row = static_cast<int>(i);
+        const auto col = static_cast<int>(j);
+        target.set(row, col, values.get(row, col));
+      }
+    }
+  }
+};
+
+/// The transpose of another matrix, without a copy: (i, j) of the view is (j, i) of the viewed
+/// matrix, its rows are the viewed matrix's columns and its columns the viewed rows, and set
+/// writes through. The shape follows the viewed matrix when that is resized.
+///
+/// Column operations come free: `TransposedView(a).rowSwap(1, 2)` swaps columns 1 and 2 of a.
+/// Shape, storage, assignment and swap are those of every MatrixView.
+///
+/// The viewed matrix may be any Matrix<T>, a view included. Copying a TransposedView makes a
+/// second view of the same matrix, so to transpose a view back pass it as a Matrix<T>&:
+/// `TransposedView<int> back(static_cast<Matrix<int>&>(view));`.
+template <typename T>
+class TransposedView : public MatrixView<T> {
+ public:
+  /// A view of viewed transposed; viewed must outlive the view.
+  explicit TransposedView(Matrix<T>& viewed) : viewed_(viewed) {}
+
+  /// A second view of the same matrix; nothing is allocated or copied.
+  TransposedView(const TransposedView& source) = default;
+
+  using MatrixView<T>::operator=;
+  /// Copies the values of source, as assignment from any Matrix does.
+  TransposedView& operator=(const TransposedView& source) {
+    MatrixView<T>::operator=(source);
+    return *this;
+  }
+
+  /// (col, row) of the viewed matrix. Throws "get: OOB row" unless 1 <= row <= getRows(), then
+  /// "get: OOB column" unless 1 <= col <= getCols(), before the element is read.
+  T get(int row, int col) const override {
+    const int rowCount = viewed_.getCols();
+    const int colCount = viewed_.getRows();
+    matrix_detail::requirePosition(row, col, rowCount, colCount, "get: OOB row", "get: OOB column");
+    return viewed_.get(col, row);
+  }
+
+  /// Stores value at (col, row) of the viewed matrix. Throws as get does, with "set: OOB row"
+  /// and "set: OOB column", changing nothing.
+  void set(int row, int col, T value) override {
+    const int rowCount = viewed_.getCols();
+    const int colCount = viewed_.getRows();
+    matrix_detail::requirePosition(row, col, rowCount, colCount, "set: OOB row", "set: OOB column");
+    viewed_.set(col, row, value);
+  }
+
+  /// The viewed matrix's column count.
+  int getRows() const override { return viewed_.getCols(); }
+  /// The viewed matrix's row count.
+  int getCols() const override { return viewed_.getRows(); }
+
+ private:
+  Matrix<T>& viewed_;
+};
+
+/// A rectangular block of another matrix, without a copy: (i, j) of the view is
+/// (firstRow + i - 1, firstCol + j - 1) of the viewed matrix, and set writes through.
+///
+/// The block's place and shape are fixed when the view is made, and the block must then lie
+/// inside the viewed matrix. If the viewed matrix later shrinks, positions that fall outside it
+/// are refused by its own get and set. Shape, storage, assignment and swap are those of every
+/// MatrixView.
+///
+/// The viewed matrix may be any Matrix<T>, a view included.
+template <typename T>
+class BlockView : public MatrixView<T> {
+ public:
+  /// The rowCount x colCount block of viewed whose top left element is (firstRow, firstCol);
+  /// viewed must outlive the view. Throws "BlockView: block outside the matrix" unless
+  /// firstRow, firstCol >= 1, rowCount, colCount >= 0, firstRow + rowCount - 1 <=
+  /// viewed.getRows() and firstCol + colCount - 1 <= viewed.getCols(). An empty block may start
+  /// just past the last row or column.
+  BlockView(Matrix<T>& viewed, int firstRow, int firstCol, int rowCount, int colCount)
+      : viewed_(requireInside(viewed, firstRow, firstCol, rowCount, colCount)),
+        rowOffset_(firstRow - 1),
+        colOffset_(firstCol - 1),
+        rows_(rowCount),
+        cols_(colCount) {}
+
+  /// A second view of the same block; nothing is allocated or copied.
+  BlockView(const BlockView& source) = default;
+
+  using MatrixView<T>::operator=;
+  /// Copies the values of source, as assignment from any Matrix does.
+  BlockView& operator=(const BlockView& source) {
+    MatrixView<T>::operator=(source);
+    return *this;
+  }
+
+  /// The element at (row, col) of the block. Throws "get: OOB row" unless 1 <= row <= getRows(),
+  /// then "get: OOB column" unless 1 <= col <= getCols(), before the viewed matrix is touched.
+  T get(int row, int col) const override {
+    matrix_detail::requirePosition(row, col, rows_, cols_, "get: OOB row", "get: OOB column");
+    return viewed_.get(rowOffset_ + row, colOffset_ + col);
+  }
+
+  /// Stores value at (row, col) of the block. Throws as get does, with "set: OOB row" and
+  /// "set: OOB column", before the viewed matrix is touched.
+  void set(int row, int col, T value) override {
+    matrix_detail::requirePosition(row, col, rows_, cols_, "set: OOB row", "set: OOB column");
+    viewed_.set(rowOffset_ + row, colOffset_ + col, value);
+  }
+
+  /// The block's row count, as given when the view was made.
+  int getRows() const override { return rows_; }
+  /// The block's column count, as given when the view was made.
+  int getCols() const override { return cols_; }
+
+ private:
+  // Runs before any member is set, so that no offset is computed from a refused argument.
+  static Matrix<T>& requireInside(Matrix<T>& viewed, int firstRow, int firstCol, int rowCount,
+                                  int colCount) {
+    // In long long, so that no sum of the arguments can overflow.
+    const bool inside = firstRow >= 1 && firstCol >= 1 && rowCount >= 0 && colCount >= 0 &&
+                        firstRow - 1LL + rowCount <= viewed.getRows() &&
+                        firstCol - 1LL + colCount <= viewed.getCols();
+    if (!inside) matrix_detail::fail("BlockView: block outside the matrix");
+    return viewed;
+  }
+
+  Matrix<T>& viewed_;
+  int rowOffset_;
+  int colOffset_;
+  int rows_;
+  int cols_;
+};

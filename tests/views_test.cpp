@@ -1,0 +1,310 @@
+// Views: what resize, assignment, swap and copying mean for a matrix that owns no elements, and
+// how each view maps its positions onto the matrix it views.
+#include <gtest/gtest.h>
+#include <matrix/Matrix.h>
+#include <matrix/Views.h>
+
+#include <climits>
+#include <functional>
+#include <vector>
+
+#include "matrix_test_helpers.h"
+
+namespace {
+
+using matrix_test::elementsOf;
+using matrix_test::makeMatrix;
+using Grid = std::vector<std::vector<int>>;
+
+// The base part, read past the overrides: a view must never hold a shape or elements there.
+void expectEmptyBasePart(const Matrix<int>& view) {
+  EXPECT_EQ(view.Matrix<int>::getRows(), 0);
+  EXPECT_EQ(view.Matrix<int>::getCols(), 0);
+}
+
+TEST(ViewsTest, ShapeAndStorageOperations) {
+  // Each action works on a (3 x 3, rows 1 2 3 / 4 5 6 / 7 8 9) and b (2 x 2, 10 20 / 30 40),
+  // mostly through Matrix<int>& so that the virtual operations are the ones tested.
+  struct Case {
+    const char* description;
+    std::function<void(Matrix<int>& a, Matrix<int>& b)> action;
+    const char* error;  // nullptr when the action succeeds
+    Grid a;
+    Grid b;
+  };
+  const Grid a0 = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+  const Grid b0 = {{10, 20}, {30, 40}};
+  const Case cases[] = {
+      {"resize of a transposed view",
+       [](Matrix<int>& a, Matrix<int>&) {
+         TransposedView<int> view(a);
+         static_cast<Matrix<int>&>(view).resize(2, 2);
+       },
+       "resize: a view cannot be resized", a0, b0},
+      {"resize of a block view, even to its own shape",
+       [](Matrix<int>& a, Matrix<int>&) {
+         BlockView<int> view(a, 1, 1, 2, 2);
+         static_cast<Matrix<int>&>(view).resize(2, 2);
+       },
+       "resize: a view cannot be resized", a0, b0},
+      {"assignment to a block writes the viewed matrix",
+       [](Matrix<int>& a, Matrix<int>& b) {
+         BlockView<int> view(a, 2, 2, 2, 2);
+         static_cast<Matrix<int>&>(view) = b;
+       },
+       nullptr,
+       {{1, 2, 3}, {4, 10, 20}, {7, 30, 40}},
+       b0},
+      {"assignment to a transposed view of a block",
+       [](Matrix<int>& a, Matrix<int>& b) {
+         BlockView<int> block(a, 1, 1, 2, 2);
+         TransposedView<int> view(block);
+         static_cast<Matrix<int>&>(view) = b;
+       },
+       nullptr,
+       {{10, 30, 3}, {20, 40, 6}, {7, 8, 9}},
+       b0},
+      {"assignment from another row count",
+       [](Matrix<int>& a, Matrix<int>& b) {
+         BlockView<int> view(a, 1, 1, 3, 2);
+         static_cast<Matrix<int>&>(view) = b;
+       },
+       "operator=: incompatible matrices", a0, b0},
+      {"assignment from another column count",
+       [](Matrix<int>& a, Matrix<int>& b) {
+         BlockView<int> view(a, 1, 1, 2, 3);
+         static_cast<Matrix<int>&>(view) = b;
+       },
+       "operator=: incompatible matrices", a0, b0},
+      {"assignment of a transposed view from the matrix it views (in place it ends symmetric)",
+       [](Matrix<int>& a, Matrix<int>&) {
+         TransposedView<int> view(a);
+         static_cast<Matrix<int>&>(view) = a;
+       },
+       nullptr,
+       {{1, 4, 7}, {2, 5, 8}, {3, 6, 9}},
+       b0},
+      {"assignment of a block from the overlapping block above it (in place row 1 spreads)",
+       [](Matrix<int>& a, Matrix<int>&) {
+         BlockView<int> lower(a, 2, 1, 2, 3);
+         const BlockView<int> upper(a, 1, 1, 2, 3);
+         static_cast<Matrix<int>&>(lower) = upper;
+       },
+       nullptr,
+       {{1, 2, 3}, {1, 2, 3}, {4, 5, 6}},
+       b0},
+      {"assignment between views of one type copies values and keeps the binding",
+       [](Matrix<int>& a, Matrix<int>&) {
+         BlockView<int> top(a, 1, 1, 1, 3);
+         const BlockView<int> bottom(a, 3, 1, 1, 3);
+         top = bottom;
+         top.set(1, 1, 0);
+       },
+       nullptr,
+       {{0, 8, 9}, {4, 5, 6}, {7, 8, 9}},
+       b0},
+      {"a plain matrix assigned from a view takes the view's shape and values",
+       [](Matrix<int>& a, Matrix<int>& b) {
+         const BlockView<int> view(a, 2, 1, 1, 3);
+         b = view;
+       },
+       nullptr,
+       a0,
+       {{4, 5, 6}}},
+      {"swap of a block with a matrix of its shape",
+       [](Matrix<int>& a, Matrix<int>& b) {
+         BlockView<int> view(a, 1, 2, 2, 2);
+         static_cast<Matrix<int>&>(view).swap(b);
+       },
+       nullptr,
+       {{1, 10, 20}, {4, 30, 40}, {7, 8, 9}},
+       {{2, 3}, {5, 6}}},
+      {"swap with another shape",
+       [](Matrix<int>& a, Matrix<int>& b) {
+         BlockView<int> view(a, 1, 1, 2, 3);
+         static_cast<Matrix<int>&>(view).swap(b);
+       },
+       "swap: incompatible matrices", a0, b0},
+      {"swap of a transposed view with another shape",
+       [](Matrix<int>& a, Matrix<int>& b) {
+         BlockView<int> block(a, 1, 1, 3, 2);
+         TransposedView<int> view(block);
+         static_cast<Matrix<int>&>(view).swap(b);
+       },
+       "swap: incompatible matrices", a0, b0},
+      {"swap of two rows of one matrix through blocks",
+       [](Matrix<int>& a, Matrix<int>&) {
+         BlockView<int> top(a, 1, 1, 1, 3);
+         BlockView<int> bottom(a, 3, 1, 1, 3);
+         static_cast<Matrix<int>&>(top).swap(bottom);
+       },
+       nullptr,
+       {{7, 8, 9}, {4, 5, 6}, {1, 2, 3}},
+       b0},
+      {"swap of overlapping blocks: the shared row ends with the caller's former values",
+       [](Matrix<int>& a, Matrix<int>&) {
+         BlockView<int> upper(a, 1, 1, 2, 3);
+         BlockView<int> lower(a, 2, 1, 2, 3);
+         static_cast<Matrix<int>&>(upper).swap(lower);
+       },
+       nullptr,
+       {{4, 5, 6}, {1, 2, 3}, {4, 5, 6}},
+       b0},
+      {"a plain matrix swapping with a view is refused by the view's resize",
+       [](Matrix<int>& a, Matrix<int>& b) {
+         BlockView<int> view(a, 1, 1, 2, 2);
+         b.swap(view);
+       },
+       "resize: a view cannot be resized", a0, b0},
+      {"a copy of a transposed view is a second view of the same matrix",
+       [](Matrix<int>& a, Matrix<int>&) {
+         TransposedView<int> view(a);
+         const TransposedView<int> copy(view);
+         expectEmptyBasePart(copy);
+         view.set(1, 2, 0);
+         EXPECT_EQ(copy.get(1, 2), 0);
+       },
+       nullptr,
+       {{1, 2, 3}, {0, 5, 6}, {7, 8, 9}},
+       b0},
+      {"a copy of a block view is a second view of the same block",
+       [](Matrix<int>& a, Matrix<int>&) {
+         const BlockView<int> view(a, 2, 2, 2, 2);
+         BlockView<int> copy = view;
+         expectEmptyBasePart(copy);
+         copy.set(2, 2, 0);
+         EXPECT_EQ(view.get(2, 2), 0);
+       },
+       nullptr,
+       {{1, 2, 3}, {4, 5, 6}, {7, 8, 0}},
+       b0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    Matrix<int> a = makeMatrix({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
+    Matrix<int> b = makeMatrix({{10, 20}, {30, 40}});
+    if (c.error == nullptr) {
+      c.action(a, b);
+    } else {
+      EXPECT_MATRIX_EXCEPTION(c.action(a, b), c.error);
+    }
+    EXPECT_EQ(elementsOf(a), c.a);
+    EXPECT_EQ(elementsOf(b), c.b);
+  }
+}
+
+TEST(TransposedViewTest, MapsPositionsAndFollowsTheShape) {
+  Matrix<int> a = makeMatrix({{1, 2, 3}, {4, 5, 6}});
+  TransposedView<int> view(a);
+  expectEmptyBasePart(view);
+  EXPECT_EQ(elementsOf(view), (Grid{{1, 4}, {2, 5}, {3, 6}}));
+  view.set(3, 1, 30);
+  EXPECT_EQ(elementsOf(a), (Grid{{1, 2, 30}, {4, 5, 6}}));
+  a.resize(1, 4);
+  EXPECT_EQ(elementsOf(view), (Grid{{0}, {0}, {0}, {0}}));
+  // Transposed twice is the matrix itself, through the same positions.
+  TransposedView<int> back(static_cast<Matrix<int>&>(view));
+  back.set(1, 4, 7);
+  EXPECT_EQ(elementsOf(a), (Grid{{0, 0, 0, 7}}));
+}
+
+TEST(TransposedViewTest, RefusesPositionsOutsideTheViewWithItsOwnTexts) {
+  // The view of a 2 x 3 matrix is 3 x 2. Passed on unchecked, each position would be refused by
+  // the viewed matrix with the other text: (1, 3) there is row 3, (4, 1) column 4.
+  struct Case {
+    int row;
+    int col;
+    const char* cause;
+  };
+  const Case cases[] = {
+      {0, 1, "OOB row"},    {4, 1, "OOB row"},    {INT_MIN, 1, "OOB row"},
+      {0, 0, "OOB row"},  // the row is tested first
+      {1, 0, "OOB column"}, {1, 3, "OOB column"}, {3, INT_MAX, "OOB column"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "(" << c.row << ", " << c.col << ")");
+    Matrix<int> a = makeMatrix({{1, 2, 3}, {4, 5, 6}});
+    TransposedView<int> view(a);
+    EXPECT_MATRIX_EXCEPTION(view.get(c.row, c.col), std::string("get: ") + c.cause);
+    EXPECT_MATRIX_EXCEPTION(view.set(c.row, c.col, 0), std::string("set: ") + c.cause);
+    EXPECT_EQ(elementsOf(a), (Grid{{1, 2, 3}, {4, 5, 6}}));
+  }
+}
+
+TEST(BlockViewTest, MapsPositionsOntoTheBlock) {
+  Matrix<int> a = makeMatrix({{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}});
+  BlockView<int> block(a, 2, 2, 2, 3);
+  expectEmptyBasePart(block);
+  EXPECT_EQ(elementsOf(block), (Grid{{6, 7, 8}, {10, 11, 12}}));
+  block.set(2, 1, 0);
+  EXPECT_EQ(elementsOf(a), (Grid{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 0, 11, 12}}));
+  // A block of a block adds both offsets; a block of a transposed view is a block of columns.
+  BlockView<int> inner(block, 2, 3, 1, 1);
+  EXPECT_EQ(elementsOf(inner), (Grid{{12}}));
+  TransposedView<int> columns(a);
+  const BlockView<int> lastTwoColumns(columns, 3, 1, 2, 3);
+  EXPECT_EQ(elementsOf(lastTwoColumns), (Grid{{3, 7, 11}, {4, 8, 12}}));
+}
+
+TEST(BlockViewTest, RefusesPositionsOutsideTheBlockBeforeTheViewedMatrix) {
+  // The 1 x 1 block at (2, 2) of a 3 x 3 matrix: every refused position here names an element
+  // of the viewed matrix, so only the block's own test can refuse it.
+  struct Case {
+    int row;
+    int col;
+    const char* cause;
+  };
+  const Case cases[] = {
+      {0, 1, "OOB row"},    {2, 1, "OOB row"},    {-1, 2, "OOB row"},
+      {2, 0, "OOB row"},  // the row is tested first
+      {1, 0, "OOB column"}, {1, 2, "OOB column"}, {1, -1, "OOB column"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "(" << c.row << ", " << c.col << ")");
+    Matrix<int> a = makeMatrix({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
+    BlockView<int> block(a, 2, 2, 1, 1);
+    EXPECT_MATRIX_EXCEPTION(block.get(c.row, c.col), std::string("get: ") + c.cause);
+    EXPECT_MATRIX_EXCEPTION(block.set(c.row, c.col, 0), std::string("set: ") + c.cause);
+    EXPECT_EQ(elementsOf(a), (Grid{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}));
+  }
+}
+
+TEST(BlockViewTest, BlockMustLieInsideTheViewedMatrix) {
+  struct Case {
+    int firstRow;
+    int firstCol;
+    int rowCount;
+    int colCount;
+    bool inside;
+  };
+  // On a 3 x 4 matrix.
+  const Case cases[] = {
+      {1, 1, 3, 4, true},  // the whole matrix
+      {3, 4, 1, 1, true},  // the last element
+      {4, 1, 0, 4, true},  // empty, just past the last row
+      {1, 5, 3, 0, true},  // empty, just past the last column
+      {0, 1, 1, 1, false},       {1, 0, 1, 1, false},
+      {2, 1, 3, 1, false},  // one row past the end
+      {1, 2, 1, 4, false},  // one column past the end
+      {5, 1, 0, 1, false},  // empty, but not next to the matrix
+      {1, 1, -1, 1, false},      {1, 1, 1, -1, false},
+      {INT_MIN, 1, 1, 1, false}, {1, INT_MIN, 1, 1, false},
+      {INT_MAX, 1, 1, 1, false},  // the end would overflow int
+      {2, 2, INT_MAX, 1, false}, {2, 2, 1, INT_MAX, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "at (" << c.firstRow << ", " << c.firstCol << "), "
+                                    << c.rowCount << " x " << c.colCount);
+    Matrix<int> a(3, 4);
+    if (c.inside) {
+      const BlockView<int> block(a, c.firstRow, c.firstCol, c.rowCount, c.colCount);
+      EXPECT_EQ(block.getRows(), c.rowCount);
+      EXPECT_EQ(block.getCols(), c.colCount);
+    } else {
+      EXPECT_MATRIX_EXCEPTION(BlockView<int>(a, c.firstRow, c.firstCol, c.rowCount, c.colCount),
+                              "BlockView: block outside the matrix");
+    }
+  }
+}
+
+}  // namespace
