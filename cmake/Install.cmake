@@ -1,10 +1,14 @@
-# Install rules: the headers, a CMake package (matrix::matrix) and a pkg-config file. The
-# exported target carries only cxx_std_17 and the include directory, so no flag of this project
-# reaches a user's build.
+# Install rules: the headers, a CMake package (matrix::matrix), a pkg-config file, the licence
+# and the changelog. The exported target carries only cxx_std_17 and the include directory, so no
+# flag of this project reaches a user's build.
 include(CMakePackageConfigHelpers)
 
-install(FILES matrix/Matrix.h matrix/MatrixException.h
+# Every header under matrix/ is public.
+install(DIRECTORY matrix/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/matrix
+  FILES_MATCHING PATTERN "*.h")
+install(FILES ${PROJECT_BINARY_DIR}/include/matrix/version.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/matrix)
+install(FILES LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Header-only, so the package lives under share/ and serves every architecture.
 set(MATRIX_CMAKE_DIR ${CMAKE_INSTALL_DATADIR}/cmake/matrix)

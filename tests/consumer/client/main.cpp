@@ -1,7 +1,9 @@
 // A user of the library: derives from Matrix<int> and checks that a library operation, compiled
-// on the user's side of the package, reads elements through the override.
+// on the user's side of the package, reads elements through the override, and that the version
+// header reports MATRIX_EXPECTED_VERSION.
 #include <matrix/Matrix.h>
 #include <matrix/MatrixException.h>
+#include <matrix/version.h>
 
 #include <iostream>
 #include <string>
@@ -20,6 +22,15 @@ class Doubled : public Matrix<int> {
 }  // namespace
 
 int main() {
+  const std::string version = std::to_string(MATRIX_VERSION_MAJOR) + "." +
+                              std::to_string(MATRIX_VERSION_MINOR) + "." +
+                              std::to_string(MATRIX_VERSION_PATCH);
+  if (version != MATRIX_EXPECTED_VERSION) {
+    std::cerr << "matrix/version.h says " << version << ", expected " << MATRIX_EXPECTED_VERSION
+              << "\n";
+    return 1;
+  }
+
   Doubled a(2, 2);
   a.set(1, 1, 1);
   a.set(1, 2, 2);
