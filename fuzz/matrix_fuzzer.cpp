@@ -1,7 +1,8 @@
-// Differential fuzzer: decodes a sequence of operations over a few live matrices, runs each on
-// the library and on a plain reference model, and aborts on the first difference in a result,
-// an exception or any matrix's state.
-#include <fuzzer/FuzzedDataProvider.h>
+// Differential fuzzer: decodes a sequence of operations over a few live matrices and runs each
+// on three implementations of the interface (an exact Matrix<int>, a twin whose overrides only
+// forward to its base, and a view that keeps its elements elsewhere with its base part at
+// 0 x 0), in every pairing of operands, and on a plain reference model. It aborts on the first
+// difference in a result, an exception or any matrix's state.
 #include <matrix/Matrix.h>
 
 #include <array>
@@ -16,6 +17,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "fuzz_input.h"
 
 namespace {
 
@@ -88,6 +91,63 @@ std::string render(const Model& m) {
   return text;
 }
 
+// Every access is overridden and only forwarded to the base, so every operation on it takes
+// the virtual path and must behave exactly as on an exact Matrix<int>.
+class ForwardingTwin : public Matrix<int> {
+ public:
+  ForwardingTwin() = default;
+  ForwardingTwin(int rowCount, int colCount) : Matrix<int>(rowCount, colCount) {}
+  explicit ForwardingTwin(const Matrix<int>& source) : Matrix<int>(source) {}
+
+  using Matrix<int>::operator=;
+
+  int get(int row, int col) const override { return Matrix<int>::get(row, col); }
+  void set(int row, int col, int value) override { Matrix<int>::set(row, col, value); }
+  int getRows() const override { return Matrix<int>::getRows(); }
+  int getCols() const override { return Matrix<int>::getCols(); }
+  void resize(int rowCount, int colCount) override { Matrix<int>::resize(rowCount, colCount); }
+};
+
+// Keeps its elements in a matrix of its own and its base part at 0 x 0, so anything an
+// operation takes from the base part's fields instead of through the interface shows.
+class ViewTwin : public Matrix<int> {
+ public:
+  ViewTwin() : Matrix<int>(0, 0) {}
+  ViewTwin(int rowCount, int colCount) : Matrix<int>(0, 0), storage(rowCount, colCount) {}
+  explicit ViewTwin(const Matrix<int>& source) : Matrix<int>(0, 0), storage(source) {}
+  // The implicit ones would give the base part the source's shape.
+  ViewTwin(const ViewTwin&) = delete;
+  ViewTwin& operator=(const ViewTwin&) = delete;
+
+  using Matrix<int>::operator=;
+
+  int get(int row, int col) const override { return storage.get(row, col); }
+  void set(int row, int col, int value) override { storage.set(row, col, value); }
+  int getRows() const override { return storage.getRows(); }
+  int getCols() const override { return storage.getCols(); }
+  void resize(int rowCount, int colCount) override { storage.resize(rowCount, colCount); }
+
+  bool basePartEmpty() const { return Matrix<int>::getRows() == 0 && Matrix<int>::getCols() == 0; }
+
+ private:
+  Matrix<int> storage;
+};
+
+// The implementations every step runs on; each slot holds one matrix of each.
+enum Impl : std::size_t { kExact, kForwarding, kView, kImpls };
+const char* const kImplNames[kImpls] = {"the exact matrix", "the forwarding twin", "the view"};
+
+// Builds an implementation from what Matrix<int>'s own constructors take: nothing, a shape, or
+// a matrix to copy.
+template <typename... Args>
+std::unique_ptr<Matrix<int>> make(std::size_t impl, const Args&... args) {
+  if (impl == kExact) return std::make_unique<Matrix<int>>(args...);
+  if (impl == kForwarding) return std::make_unique<ForwardingTwin>(args...);
+  return std::make_unique<ViewTwin>(args...);
+}
+
+using Impls = std::array<std::unique_ptr<Matrix<int>>, kImpls>;
+
 // What a step ended with: normally, or with an exception of one of these kinds and its text.
 struct Outcome {
   enum Kind { Normal, MatrixFailure, BadArrayNewLength, BadAlloc, Other };
@@ -108,27 +168,33 @@ const Outcome kNormal{};
 Outcome matrixError(std::string text) { return {Outcome::MatrixFailure, std::move(text)}; }
 Outcome refusedShape() { return {Outcome::BadArrayNewLength, std::bad_array_new_length().what()}; }
 
-[[noreturn]] void mismatch(int step, const char* operation, const std::string& detail) {
-  std::fprintf(stderr, "matrix_fuzzer: step %d (%s): %s\n", step, operation, detail.c_str());
-  std::abort();
-}
-
 class Session {
  public:
-  explicit Session(FuzzedDataProvider& provider) : input(provider) {
-    for (auto& matrix : live) matrix = std::make_unique<Matrix<int>>();
+  explicit Session(FuzzInput& provider) : input(provider) {
+    for (Impls& impls : live) {
+      for (std::size_t k = 0; k < kImpls; ++k) impls[k] = make(k);
+    }
   }
 
   void run() {
-    for (step = 0; step < kMaxSteps && input.remaining_bytes() > 0; ++step) {
-      runStep(input.ConsumeEnum<Op>());
+    for (step = 0; step < kMaxSteps && input.remainingBytes() > 0; ++step) {
+      runStep(input.consumeIntegral<std::uint8_t>() % kOpCodes);
       for (int s = 0; s < kSlots; ++s) {
-        expectEqual(matrixAt(s), modelAt(s), "a live matrix");
+        for (std::size_t k = 0; k < kImpls; ++k) {
+          on = std::string(kImplNames[k]) + " in slot " + std::to_string(s);
+          expectEqual(matrixAt(s, k), modelAt(s), "a live matrix");
+        }
+        if (!static_cast<const ViewTwin&>(matrixAt(s, kView)).basePartEmpty()) {
+          fail("the view's base part was given a shape");
+        }
       }
     }
   }
 
  private:
+  // Append only: the order fixes the meaning of every committed seed. A step's first byte
+  // taken modulo kOpCodes is its operation, so an appended one changes no assigned code;
+  // the codes past the last operation do nothing.
   enum class Op : std::uint8_t {
     Construct,
     ConstructDefault,
@@ -151,31 +217,106 @@ class Session {
     IsIdentity,
     ToString,
     Print,
-    kMaxValue = Print
+    kCount
   };
+  static constexpr unsigned kOpCodes = 32;
+  static_assert(static_cast<unsigned>(Op::kCount) <= kOpCodes, "no free operation code left");
+
+  struct Handler {
+    Op op;
+    const char* name;
+    void (Session::*run)();
+  };
+
+  void runStep(unsigned code) {
+    static constexpr std::array<Handler, static_cast<std::size_t>(Op::kCount)> handlers{{
+        {Op::Construct, "sized constructor", &Session::construct},
+        {Op::ConstructDefault, "default constructor", &Session::constructDefault},
+        {Op::CopyConstruct, "copy constructor", &Session::copyConstruct},
+        {Op::Assign, "operator=", &Session::assign},
+        {Op::Swap, "swap", &Session::swap},
+        {Op::Resize, "resize", &Session::resize},
+        {Op::Get, "get", &Session::get},
+        {Op::Set, "set", &Session::set},
+        {Op::Add, "add", &Session::add},
+        {Op::Subtract, "subtract", &Session::subtract},
+        {Op::Multiply, "multiply", &Session::multiply},
+        {Op::AddScalar, "add (scalar)", &Session::addScalar},
+        {Op::Transpose, "transpose", &Session::transpose},
+        {Op::RowSwap, "rowSwap", &Session::rowSwap},
+        {Op::RowMultiply, "rowMultiply", &Session::rowMultiply},
+        {Op::RowAdd, "rowAdd", &Session::rowAdd},
+        {Op::Equals, "equals", &Session::equals},
+        {Op::IsZero, "isZero", &Session::isZero},
+        {Op::IsIdentity, "isIdentity", &Session::isIdentity},
+        {Op::ToString, "toString", &Session::toString},
+        {Op::Print, "print", &Session::print},
+    }};
+    static_assert(
+        [] {
+          for (std::size_t k = 0; k < handlers.size(); ++k) {
+            if (static_cast<std::size_t>(handlers[k].op) != k) return false;
+          }
+          return true;
+        }(),
+        "one handler per operation, in the order of Op");
+    if (code >= handlers.size()) return;
+    name = handlers[code].name;
+    (this->*handlers[code].run)();
+  }
 
   static std::size_t slotIndex(int slot) { return static_cast<std::size_t>(slot); }
 
-  int pickSlot() { return input.ConsumeIntegralInRange<int>(0, kSlots - 1); }
+  int pickSlot() { return input.consumeIntegralInRange<int>(0, kSlots - 1); }
 
   // Mostly sizes that can be built, sometimes any int at all.
   int pickDimension() {
-    if (input.ConsumeIntegralInRange<int>(0, 3) != 0) {
-      return input.ConsumeIntegralInRange<int>(0, kMaxDimension);
+    if (input.consumeIntegralInRange<int>(0, 3) != 0) {
+      return input.consumeIntegralInRange<int>(0, kMaxDimension);
     }
-    return input.ConsumeIntegral<int>();
+    return input.consumeIntegral<int>();
   }
 
   // Mostly near the valid range, so that both sides of every bound come up.
   int pickPosition() {
-    if (input.ConsumeBool()) return input.ConsumeIntegralInRange<int>(-1, kMaxDimension + 1);
-    return input.ConsumeIntegral<int>();
+    if (input.consumeBool()) return input.consumeIntegralInRange<int>(-1, kMaxDimension + 1);
+    return input.consumeIntegral<int>();
   }
 
   // Small values make equal, zero and identity matrices likely; the rest cover the int range.
   int pickValue() {
-    if (input.ConsumeBool()) return input.ConsumeIntegralInRange<int>(-2, 2);
-    return input.ConsumeIntegral<int>();
+    if (input.consumeBool()) return input.consumeIntegralInRange<int>(-2, 2);
+    return input.consumeIntegral<int>();
+  }
+
+  Matrix<int>& matrixAt(int slot, std::size_t impl) { return *live[slotIndex(slot)][impl]; }
+  Model& modelAt(int slot) { return model[slotIndex(slot)]; }
+
+  [[noreturn]] void fail(const std::string& detail) const {
+    std::fprintf(stderr, "matrix_fuzzer: step %d (%s, on %s): %s\n", step, name, on.c_str(),
+                 detail.c_str());
+    std::abort();
+  }
+
+  // Runs action on the slot's matrix in each implementation.
+  template <typename Action>
+  void onEach(int slot, Action&& action) {
+    for (std::size_t k = 0; k < kImpls; ++k) {
+      on = kImplNames[k];
+      action(matrixAt(slot, k));
+    }
+  }
+
+  // Runs action on every pairing of the two slots' implementations, so that an exact operand
+  // meets a derived one on either side.
+  template <typename Action>
+  void onEachPair(int first, int second, Action&& action) {
+    for (std::size_t k = 0; k < kImpls; ++k) {
+      for (std::size_t j = 0; j < kImpls; ++j) {
+        on = std::string(kImplNames[k]) + " with " + kImplNames[j];
+        action(matrixAt(first, k), matrixAt(second, j));
+      }
+    }
   }
 
   template <typename Action>
@@ -187,7 +328,7 @@ class Session {
       std::ostringstream os;
       os << e;
       if (os.str() != "Matrix Exception: " + e.getName()) {
-        mismatch(step, name, "operator<< wrote \"" + os.str() + "\"");
+        fail("operator<< wrote \"" + os.str() + "\"");
       }
       return matrixError(e.getName());
     } catch (const std::bad_array_new_length& e) {
@@ -199,152 +340,38 @@ class Session {
     }
   }
 
-  void expectOutcome(const Outcome& got, const Outcome& want) {
-    if (!(got == want)) {
-      mismatch(step, name, "library threw " + got.describe() + ", model " + want.describe());
-    }
+  void expectOutcome(const Outcome& got, const Outcome& want) const {
+    if (!(got == want)) fail("library threw " + got.describe() + ", model " + want.describe());
   }
 
-  void expectEqual(const Matrix<int>& got, const Model& want, const char* what) {
+  void expectEqual(const Matrix<int>& got, const Model& want, const char* what) const {
     if (got.getRows() != want.rows || got.getCols() != want.cols) {
-      mismatch(step, name,
-               std::string(what) + " is " + std::to_string(got.getRows()) + " x " +
-                   std::to_string(got.getCols()) + ", model " + std::to_string(want.rows) + " x " +
-                   std::to_string(want.cols));
+      fail(std::string(what) + " is " + std::to_string(got.getRows()) + " x " +
+           std::to_string(got.getCols()) + ", model " + std::to_string(want.rows) + " x " +
+           std::to_string(want.cols));
     }
     for (int i = 1; i <= want.rows; ++i) {
       for (int j = 1; j <= want.cols; ++j) {
         const int value = got.get(i, j);
         if (value != want.at(i, j)) {
-          mismatch(step, name,
-                   std::string(what) + " holds " + std::to_string(value) + " at (" +
-                       std::to_string(i) + ", " + std::to_string(j) + "), model " +
-                       std::to_string(want.at(i, j)));
+          fail(std::string(what) + " holds " + std::to_string(value) + " at (" + std::to_string(i) +
+               ", " + std::to_string(j) + "), model " + std::to_string(want.at(i, j)));
         }
       }
     }
   }
 
-  void expectBool(bool got, bool want) {
-    if (got != want) {
-      mismatch(step, name, std::string("library answered ") + (got ? "true" : "false"));
-    }
+  void expectBool(bool got, bool want) const {
+    if (got != want) fail(std::string("library answered ") + (got ? "true" : "false"));
   }
 
-  // Checks an operation's result and sometimes keeps it in a slot, so that later steps work
-  // on computed values too.
-  void acceptResult(const Matrix<int>& result, Model want) {
-    expectEqual(result, want, "the result");
-    if (input.ConsumeBool()) {
-      const int slot = pickSlot();
-      live[slotIndex(slot)] = std::make_unique<Matrix<int>>(result);
-      model[slotIndex(slot)] = std::move(want);
-    }
-  }
-
-  Matrix<int>& matrixAt(int slot) { return *live[slotIndex(slot)]; }
-  Model& modelAt(int slot) { return model[slotIndex(slot)]; }
-
-  void runStep(Op op) {
-    switch (op) {
-      case Op::Construct:
-        name = "sized constructor";
-        return construct();
-      case Op::ConstructDefault: {
-        name = "default constructor";
-        const int slot = pickSlot();
-        live[slotIndex(slot)] = std::make_unique<Matrix<int>>();
-        modelAt(slot) = Model{};
-        return;
-      }
-      case Op::CopyConstruct: {
-        name = "copy constructor";
-        const int target = pickSlot();
-        const int source = pickSlot();
-        live[slotIndex(target)] = std::make_unique<Matrix<int>>(matrixAt(source));
-        modelAt(target) = Model(modelAt(source));
-        return;
-      }
-      case Op::Assign: {
-        name = "operator=";
-        const int target = pickSlot();
-        const int source = pickSlot();
-        Matrix<int>& back = (matrixAt(target) = matrixAt(source));
-        if (&back != &matrixAt(target)) mismatch(step, name, "did not return its target");
-        modelAt(target) = Model(modelAt(source));
-        return;
-      }
-      case Op::Swap: {
-        name = "swap";
-        const int first = pickSlot();
-        const int second = pickSlot();
-        matrixAt(first).swap(matrixAt(second));
-        if (first != second) std::swap(modelAt(first), modelAt(second));
-        return;
-      }
-      case Op::Resize:
-        name = "resize";
-        return resize();
-      case Op::Get:
-        name = "get";
-        return get();
-      case Op::Set:
-        name = "set";
-        return set();
-      case Op::Add:
-        name = "add";
-        return combine(false);
-      case Op::Subtract:
-        name = "subtract";
-        return combine(true);
-      case Op::Multiply:
-        name = "multiply";
-        return multiply();
-      case Op::AddScalar:
-        name = "add (scalar)";
-        return addScalar();
-      case Op::Transpose:
-        name = "transpose";
-        return transpose();
-      case Op::RowSwap:
-        name = "rowSwap";
-        return rowSwap();
-      case Op::RowMultiply:
-        name = "rowMultiply";
-        return rowMultiply();
-      case Op::RowAdd:
-        name = "rowAdd";
-        return rowAdd();
-      case Op::Equals: {
-        name = "equals";
-        const int first = pickSlot();
-        const int second = pickSlot();
-        const Model& a = modelAt(first);
-        const Model& b = modelAt(second);
-        return expectBool(matrixAt(first).equals(matrixAt(second)),
-                          a.rows == b.rows && a.cols == b.cols && a.values == b.values);
-      }
-      case Op::IsZero: {
-        name = "isZero";
-        const int slot = pickSlot();
-        bool zero = true;
-        for (const std::int64_t value : modelAt(slot).values) zero = zero && value == 0;
-        return expectBool(matrixAt(slot).isZero(), zero);
-      }
-      case Op::IsIdentity:
-        name = "isIdentity";
-        return isIdentity();
-      case Op::ToString: {
-        name = "toString";
-        const int slot = pickSlot();
-        const std::string text = matrixAt(slot).toString();
-        if (text != render(modelAt(slot))) mismatch(step, name, "rendered\n" + text);
-        return;
-      }
-      case Op::Print:
-        name = "print";
-        return print();
-    }
+  // Every implementation's result has been checked; sometimes the exact one's is kept in a
+  // slot, so that later steps work on computed values too.
+  void keepResult(const Matrix<int>& result, Model want) {
+    if (!input.consumeBool()) return;
+    const int slot = pickSlot();
+    for (std::size_t k = 0; k < kImpls; ++k) live[slotIndex(slot)][k] = make(k, result);
+    modelAt(slot) = std::move(want);
   }
 
   void construct() {
@@ -353,12 +380,81 @@ class Session {
     const int colCount = pickDimension();
     const Shape shape = judge(rowCount, colCount);
     if (shape == Shape::TooLarge) return;
-    std::unique_ptr<Matrix<int>> fresh;
-    expectOutcome(attempt([&] { fresh = std::make_unique<Matrix<int>>(rowCount, colCount); }),
-                  shape == Shape::Refused ? refusedShape() : kNormal);
-    if (!fresh) return;
+    const Outcome want = shape == Shape::Refused ? refusedShape() : kNormal;
+    Impls fresh;
+    for (std::size_t k = 0; k < kImpls; ++k) {
+      on = kImplNames[k];
+      expectOutcome(attempt([&] { fresh[k] = make(k, rowCount, colCount); }), want);
+    }
+    if (!want.normal()) return;
     live[slotIndex(slot)] = std::move(fresh);
     modelAt(slot) = Model::zeros(rowCount, colCount);
+  }
+
+  void constructDefault() {
+    const int slot = pickSlot();
+    for (std::size_t k = 0; k < kImpls; ++k) live[slotIndex(slot)][k] = make(k);
+    modelAt(slot) = Model{};
+  }
+
+  // Each implementation copies each; the same-kind copies are kept.
+  void copyConstruct() {
+    const int target = pickSlot();
+    const int source = pickSlot();
+    Impls fresh;
+    for (std::size_t k = 0; k < kImpls; ++k) {
+      for (std::size_t j = 0; j < kImpls; ++j) {
+        on = std::string(kImplNames[k]) + " copying " + kImplNames[j];
+        std::unique_ptr<Matrix<int>> copy = make(k, matrixAt(source, j));
+        expectEqual(*copy, modelAt(source), "the copy");
+        if (k == j) fresh[k] = std::move(copy);
+      }
+    }
+    live[slotIndex(target)] = std::move(fresh);
+    modelAt(target) = Model(modelAt(source));
+  }
+
+  // Mixed pairings go to copies of the target, so that the live matrices are assigned from
+  // their own kind, which includes assigning a matrix to itself.
+  void assign() {
+    const int target = pickSlot();
+    const int source = pickSlot();
+    const auto assignInto = [&](Matrix<int>& into, const Matrix<int>& from) {
+      Matrix<int>& back = (into = from);
+      if (&back != &into) fail("did not return its target");
+      expectEqual(into, modelAt(source), "the target");
+    };
+    for (std::size_t k = 0; k < kImpls; ++k) {
+      for (std::size_t j = 0; j < kImpls; ++j) {
+        if (k == j) continue;
+        on = std::string("a copy of ") + kImplNames[k] + " from " + kImplNames[j];
+        assignInto(*make(k, matrixAt(target, k)), matrixAt(source, j));
+      }
+    }
+    for (std::size_t k = 0; k < kImpls; ++k) {
+      on = kImplNames[k];
+      assignInto(matrixAt(target, k), matrixAt(source, k));
+    }
+    modelAt(target) = Model(modelAt(source));
+  }
+
+  // Like assign: mixed pairings on copies, then each kind with its own.
+  void swap() {
+    const int first = pickSlot();
+    const int second = pickSlot();
+    for (std::size_t k = 0; k < kImpls; ++k) {
+      for (std::size_t j = 0; j < kImpls; ++j) {
+        if (k == j) continue;
+        on = std::string("copies of ") + kImplNames[k] + " and " + kImplNames[j];
+        const std::unique_ptr<Matrix<int>> one = make(k, matrixAt(first, k));
+        const std::unique_ptr<Matrix<int>> other = make(j, matrixAt(second, j));
+        one->swap(*other);
+        expectEqual(*one, modelAt(second), "this side");
+        expectEqual(*other, modelAt(first), "the other side");
+      }
+    }
+    for (std::size_t k = 0; k < kImpls; ++k) matrixAt(first, k).swap(matrixAt(second, k));
+    if (first != second) std::swap(modelAt(first), modelAt(second));
   }
 
   void resize() {
@@ -368,9 +464,11 @@ class Session {
     const Shape shape = judge(rowCount, colCount);
     if (shape == Shape::TooLarge) return;
     // A refused shape leaves the matrix as it was: the new array is allocated first.
-    expectOutcome(attempt([&] { matrixAt(slot).resize(rowCount, colCount); }),
-                  shape == Shape::Refused ? refusedShape() : kNormal);
-    if (shape == Shape::Allocated) modelAt(slot) = Model::zeros(rowCount, colCount);
+    const Outcome want = shape == Shape::Refused ? refusedShape() : kNormal;
+    onEach(slot, [&](Matrix<int>& m) {
+      expectOutcome(attempt([&] { m.resize(rowCount, colCount); }), want);
+    });
+    if (want.normal()) modelAt(slot) = Model::zeros(rowCount, colCount);
   }
 
   void get() {
@@ -378,14 +476,14 @@ class Session {
     const int row = pickPosition();
     const int col = pickPosition();
     const Model& m = modelAt(slot);
-    int value = 0;
     const Outcome want = !m.hasRow(row)   ? matrixError("get: OOB row")
                          : !m.hasCol(col) ? matrixError("get: OOB column")
                                           : kNormal;
-    expectOutcome(attempt([&] { value = matrixAt(slot).get(row, col); }), want);
-    if (want.normal() && value != m.at(row, col)) {
-      mismatch(step, name, "returned " + std::to_string(value));
-    }
+    onEach(slot, [&](const Matrix<int>& matrix) {
+      int value = 0;
+      expectOutcome(attempt([&] { value = matrix.get(row, col); }), want);
+      if (want.normal() && value != m.at(row, col)) fail("returned " + std::to_string(value));
+    });
   }
 
   void set() {
@@ -397,33 +495,39 @@ class Session {
     const Outcome want = !m.hasRow(row)   ? matrixError("set: OOB row")
                          : !m.hasCol(col) ? matrixError("set: OOB column")
                                           : kNormal;
-    expectOutcome(attempt([&] { matrixAt(slot).set(row, col, value); }), want);
+    onEach(slot, [&](Matrix<int>& matrix) {
+      expectOutcome(attempt([&] { matrix.set(row, col, value); }), want);
+    });
     if (want.normal()) m.at(row, col) = value;
   }
+
+  void add() { combine(false); }
+  void subtract() { combine(true); }
 
   void combine(bool subtracting) {
     const int first = pickSlot();
     const int second = pickSlot();
     const Model& a = modelAt(first);
     const Model& b = modelAt(second);
-    const Matrix<int>& left = matrixAt(first);
-    const Matrix<int>& right = matrixAt(second);
-    if (a.rows != b.rows || a.cols != b.cols) {
-      const Outcome got = attempt([&] {
-        if (subtracting) {
-          (void)left.subtract(right);
-        } else {
-          (void)left.add(right);
-        }
-      });
-      expectOutcome(got, matrixError(std::string(name) + ": incompatible matrices"));
-      return;
+    const auto apply = [subtracting](const Matrix<int>& left, const Matrix<int>& right) {
+      return subtracting ? left.subtract(right) : left.add(right);
+    };
+    const bool fits = a.rows == b.rows && a.cols == b.cols;
+    const Outcome wantOutcome =
+        fits ? kNormal : matrixError(std::string(name) + ": incompatible matrices");
+    Model want;
+    if (fits) {
+      want = Model::zeros(a.rows, a.cols);
+      for (std::size_t k = 0; k < want.values.size(); ++k) {
+        want.values[k] =
+            wrap32(subtracting ? a.values[k] - b.values[k] : a.values[k] + b.values[k]);
+      }
     }
-    Model want = Model::zeros(a.rows, a.cols);
-    for (std::size_t k = 0; k < want.values.size(); ++k) {
-      want.values[k] = wrap32(subtracting ? a.values[k] - b.values[k] : a.values[k] + b.values[k]);
-    }
-    acceptResult(subtracting ? left.subtract(right) : left.add(right), std::move(want));
+    onEachPair(first, second, [&](const Matrix<int>& left, const Matrix<int>& right) {
+      expectOutcome(attempt([&] { expectEqual(apply(left, right), want, "the result"); }),
+                    wantOutcome);
+    });
+    if (fits) keepResult(apply(matrixAt(first, kExact), matrixAt(second, kExact)), std::move(want));
   }
 
   void multiply() {
@@ -431,22 +535,25 @@ class Session {
     const int second = pickSlot();
     const Model& a = modelAt(first);
     const Model& b = modelAt(second);
-    const Matrix<int>& left = matrixAt(first);
-    const Matrix<int>& right = matrixAt(second);
-    if (a.cols != b.rows) {
-      expectOutcome(attempt([&] { (void)left.multiply(right); }),
-                    matrixError("multiply: incompatible matrices"));
-      return;
-    }
-    Model want = Model::zeros(a.rows, b.cols);
-    for (int i = 1; i <= a.rows; ++i) {
-      for (int j = 1; j <= b.cols; ++j) {
-        std::int64_t sum = 0;
-        for (int k = 1; k <= a.cols; ++k) sum = wrap32(sum + a.at(i, k) * b.at(k, j));
-        want.at(i, j) = sum;
+    const bool fits = a.cols == b.rows;
+    const Outcome wantOutcome = fits ? kNormal : matrixError("multiply: incompatible matrices");
+    Model want;
+    if (fits) {
+      want = Model::zeros(a.rows, b.cols);
+      for (int i = 1; i <= a.rows; ++i) {
+        for (int j = 1; j <= b.cols; ++j) {
+          std::int64_t sum = 0;
+          for (int k = 1; k <= a.cols; ++k) sum = wrap32(sum + a.at(i, k) * b.at(k, j));
+          want.at(i, j) = sum;
+        }
       }
     }
-    acceptResult(left.multiply(right), std::move(want));
+    onEachPair(first, second, [&](const Matrix<int>& left, const Matrix<int>& right) {
+      expectOutcome(attempt([&] { expectEqual(left.multiply(right), want, "the result"); }),
+                    wantOutcome);
+    });
+    if (fits)
+      keepResult(matrixAt(first, kExact).multiply(matrixAt(second, kExact)), std::move(want));
   }
 
   void addScalar() {
@@ -454,7 +561,10 @@ class Session {
     const int scalar = pickValue();
     Model want = modelAt(slot);
     for (std::int64_t& value : want.values) value = wrap32(value + scalar);
-    acceptResult(matrixAt(slot).add(scalar), std::move(want));
+    onEach(slot, [&](const Matrix<int>& m) {
+      expectOutcome(attempt([&] { expectEqual(m.add(scalar), want, "the result"); }), kNormal);
+    });
+    keepResult(matrixAt(slot, kExact).add(scalar), std::move(want));
   }
 
   void transpose() {
@@ -464,7 +574,10 @@ class Session {
     for (int i = 1; i <= a.cols; ++i) {
       for (int j = 1; j <= a.rows; ++j) want.at(i, j) = a.at(j, i);
     }
-    acceptResult(matrixAt(slot).transpose(), std::move(want));
+    onEach(slot, [&](const Matrix<int>& m) {
+      expectOutcome(attempt([&] { expectEqual(m.transpose(), want, "the result"); }), kNormal);
+    });
+    keepResult(matrixAt(slot, kExact).transpose(), std::move(want));
   }
 
   // A row operation that fails its row check changes nothing, which the state check after the
@@ -475,8 +588,10 @@ class Session {
     const int row2 = pickPosition();
     Model& m = modelAt(slot);
     const bool valid = m.hasRow(row1) && m.hasRow(row2);
-    expectOutcome(attempt([&] { matrixAt(slot).rowSwap(row1, row2); }),
-                  valid ? kNormal : matrixError("rowSwap: OOB row"));
+    onEach(slot, [&](Matrix<int>& matrix) {
+      expectOutcome(attempt([&] { matrix.rowSwap(row1, row2); }),
+                    valid ? kNormal : matrixError("rowSwap: OOB row"));
+    });
     if (!valid) return;
     for (int j = 1; j <= m.cols; ++j) std::swap(m.at(row1, j), m.at(row2, j));
   }
@@ -487,8 +602,10 @@ class Session {
     const int factor = pickValue();
     Model& m = modelAt(slot);
     const bool valid = m.hasRow(row);
-    expectOutcome(attempt([&] { matrixAt(slot).rowMultiply(row, factor); }),
-                  valid ? kNormal : matrixError("rowMultiply: OOB row"));
+    onEach(slot, [&](Matrix<int>& matrix) {
+      expectOutcome(attempt([&] { matrix.rowMultiply(row, factor); }),
+                    valid ? kNormal : matrixError("rowMultiply: OOB row"));
+    });
     if (!valid) return;
     for (int j = 1; j <= m.cols; ++j) m.at(row, j) = wrap32(m.at(row, j) * factor);
   }
@@ -500,51 +617,81 @@ class Session {
     const int factor = pickValue();
     Model& m = modelAt(slot);
     const bool valid = m.hasRow(target) && m.hasRow(source);
-    expectOutcome(attempt([&] { matrixAt(slot).rowAdd(target, source, factor); }),
-                  valid ? kNormal : matrixError("rowAdd: OOB row"));
+    onEach(slot, [&](Matrix<int>& matrix) {
+      expectOutcome(attempt([&] { matrix.rowAdd(target, source, factor); }),
+                    valid ? kNormal : matrixError("rowAdd: OOB row"));
+    });
     if (!valid) return;
     for (int j = 1; j <= m.cols; ++j) {
       m.at(target, j) = wrap32(m.at(target, j) + m.at(source, j) * factor);
     }
   }
 
+  void equals() {
+    const int first = pickSlot();
+    const int second = pickSlot();
+    const Model& a = modelAt(first);
+    const Model& b = modelAt(second);
+    const bool want = a.rows == b.rows && a.cols == b.cols && a.values == b.values;
+    onEachPair(first, second, [&](const Matrix<int>& left, const Matrix<int>& right) {
+      expectBool(left.equals(right), want);
+    });
+  }
+
+  void isZero() {
+    const int slot = pickSlot();
+    bool want = true;
+    for (const std::int64_t value : modelAt(slot).values) want = want && value == 0;
+    onEach(slot, [&](const Matrix<int>& m) { expectBool(m.isZero(), want); });
+  }
+
+  // Square, 1 on the diagonal and 0 elsewhere; 0 x 0 is the identity of size 0.
   void isIdentity() {
     const int slot = pickSlot();
     const Model& m = modelAt(slot);
-    bool identity = m.rows == m.cols;
-    for (int i = 1; identity && i <= m.rows; ++i) {
-      for (int j = 1; identity && j <= m.cols; ++j) {
-        const std::int64_t value = m.at(i, j);
-        identity = value == 0 || (i == j && value == 1);
-      }
+    bool want = m.rows == m.cols;
+    for (int i = 1; want && i <= m.rows; ++i) {
+      for (int j = 1; want && j <= m.cols; ++j) want = m.at(i, j) == (i == j ? 1 : 0);
     }
-    expectBool(matrixAt(slot).isIdentity(), identity);
+    onEach(slot, [&](const Matrix<int>& matrix) { expectBool(matrix.isIdentity(), want); });
+  }
+
+  void toString() {
+    const int slot = pickSlot();
+    const std::string want = render(modelAt(slot));
+    onEach(slot, [&](const Matrix<int>& m) {
+      const std::string text = m.toString();
+      if (text != want) fail("rendered\n" + text);
+    });
   }
 
   // Formatting set on the stream must not reach the text, and a failed stream takes nothing.
   void print() {
     const int slot = pickSlot();
-    const bool failedStream = input.ConsumeBool();
-    std::ostringstream os;
-    os << '<' << std::hex << std::setfill('*') << std::setw(9);
-    if (failedStream) os.setstate(std::ios_base::failbit);
-    std::ostream& back = matrixAt(slot).print(os);
-    if (&back != &os) mismatch(step, name, "did not return its stream");
+    const bool failedStream = input.consumeBool();
     const std::string want = failedStream ? "<" : "<" + render(modelAt(slot));
-    if (os.str() != want) mismatch(step, name, "wrote\n" + os.str());
+    onEach(slot, [&](const Matrix<int>& m) {
+      std::ostringstream os;
+      os << '<' << std::hex << std::setfill('*') << std::setw(9);
+      if (failedStream) os.setstate(std::ios_base::failbit);
+      std::ostream& back = m.print(os);
+      if (&back != &os) fail("did not return its stream");
+      if (os.str() != want) fail("wrote\n" + os.str());
+    });
   }
 
-  FuzzedDataProvider& input;
-  std::array<std::unique_ptr<Matrix<int>>, kSlots> live;
+  FuzzInput& input;
+  std::array<Impls, kSlots> live;
   std::array<Model, kSlots> model;
   int step = 0;
   const char* name = "";
+  std::string on;
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  FuzzedDataProvider input(data, size);
+  FuzzInput input(data, size);
   Session session(input);
   session.run();
   return 0;
