@@ -13,7 +13,7 @@ cmake -S . -B "$build_dir" -G "Unix Makefiles" -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMATRIX_BUILD_FUZZERS=ON -DMATRIX_WERROR=ON \
   -DMATRIX_BUILD_TESTS=OFF -DMATRIX_BUILD_WORKLOAD=OFF -DMATRIX_BUILD_EXAMPLES=OFF \
   -DMATRIX_INSTALL=OFF >/dev/null
-cmake --build "$build_dir" --target matrix_fuzzer -j 8
+cmake --build "$build_dir" --target matrix_fuzzer -j"$(nproc)"
 fuzzer=$build_dir/fuzz/matrix_fuzzer
 
 artifacts=$build_dir/artifacts
