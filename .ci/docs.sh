@@ -4,6 +4,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v doxygen >/dev/null || { echo "doxygen not found (Debian package doxygen)" >&2; exit 1; }
-cmake -S . -B build/docs -DMATRIX_BUILD_TESTS=OFF -DMATRIX_BUILD_WORKLOAD=OFF \
-  -DMATRIX_BUILD_EXAMPLES=OFF -DMATRIX_INSTALL=OFF
-cmake --build build/docs --target docs
+cmake --preset docs >/dev/null
+cmake --build --preset docs
