@@ -1,41 +1,8 @@
-// The workload program: a fixed, silent run of products, sums, transposes and differences of
-// 100 x 100 matrices, for measuring what the virtual interface costs.
-#include <matrix/Matrix.h>
+// The workload program, test: runs the workload once, prints nothing and exits with status 0.
+#include "workload.h"
 
 // Allocation failure is left to end the process, as an uncaught exception does.
 int main() {  // NOLINT(bugprone-exception-escape)
-  constexpr int numRows = 100;
-  constexpr int numCols = 100;
-  constexpr int numMatrices = 50;
-
-  Matrix<int> work(numRows, numCols);
-  Matrix<int> operands[numMatrices];
-
-  for (int i = 0; i < numMatrices; ++i) {
-    operands[i] = Matrix<int>(numRows, numCols);
-  }
-
-  // Every pass is overwritten below; the passes are part of the measured work all the same.
-  int counter = 0;
-  for (int pass = 0; pass < numMatrices; ++pass) {
-    for (int c = 1; c <= numCols; ++c) {
-      for (int r = 1; r <= numRows; ++r) {
-        work.set(r, c, counter);
-        ++counter;
-      }
-    }
-  }
-
-  work = operands[0];
-  for (int i = 1; i < numMatrices; ++i) {
-    work = work.multiply(operands[i]);
-  }
-  for (int i = 0; i < numMatrices; ++i) {
-    work = work.add(operands[i]);
-  }
-  for (int i = 0; i < numMatrices; ++i) {
-    const Matrix<int> transposed = operands[i].transpose();
-    work = work.subtract(transposed);
-  }
+  workload::run();
   return 0;
 }
