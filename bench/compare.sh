@@ -3,23 +3,29 @@
 # (bin/reference) from the same build: the two run alternately, pair after pair, timed by
 # hyperfine and their peak resident memory taken by GNU time.
 #
-#   bench/compare.sh [--pairs N] [BUILD_DIR]   one build (default build/release)
-#   bench/compare.sh [--pairs N] --compilers   configures and builds with g++ and with clang++
-#                                              (in ${MATRIX_COMPARE_PREFIX:-build/compare-}gcc
-#                                              and ...clang), then compares each
+#   bench/compare.sh [--pairs N] [BUILD_DIR...]   each build in turn (default build/release)
+#   bench/compare.sh [--pairs N] --compilers      configures and builds with g++ and with clang++
+#                                                 (in ${MATRIX_COMPARE_PREFIX:-build/compare-}gcc
+#                                                 and ...clang), then compares each
+#   --summary FILE   also appends one tab-separated line per build: build, wall median of the
+#                    workload and of the reference (ms), median of the per-pair ratios, CPU
+#                    ratio, peak RSS medians (KB) and their ratio (bench/user_builds.sh reads it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 pairs=21
 compilers=false
-build=build/release
+builds=()
+summary=""
 while (($#)); do
   case "$1" in
     --pairs) pairs="$2"; shift 2 ;;
     --compilers) compilers=true; shift ;;
-    *) build="$1"; shift ;;
+    --summary) summary="$2"; shift 2 ;;
+    *) builds+=("$1"); shift ;;
   esac
 done
+((${#builds[@]})) || builds=(build/release)
 ((pairs >= 10)) || { echo "at least 10 pairs, please" >&2; exit 2; }
 for tool in hyperfine /usr/bin/time python3; do
   command -v "$tool" >/dev/null || { echo "$tool is needed (apt-get install hyperfine time)" >&2; exit 2; }
@@ -44,8 +50,9 @@ print(sys.argv[2], sys.argv[3], r["times"][0], r["user"], r["system"], open(sys.
 }
 
 report() {
-  python3 - "$@" <<'EOF'
-import statistics as st, sys
+  SUMMARY="$summary" python3 - "$@" <<'EOF'
+import os, statistics as st, sys
+summary = open(os.environ["SUMMARY"], "a") if os.environ["SUMMARY"] else None
 for label, log in zip(sys.argv[1::2], sys.argv[2::2]):
     runs = [line.split() for line in open(log)]
     data = {p: [r for r in runs if r[1] == p] for p in ("test", "reference")}
@@ -62,6 +69,12 @@ for label, log in zip(sys.argv[1::2], sys.argv[2::2]):
     print(f"  median ratio: wall {st.median(ratios):.2f}, CPU "
           f"{st.median(cpu['test']) / st.median(cpu['reference']):.2f}, peak RSS "
           f"{st.median(rss['test']) / st.median(rss['reference']):.3f}")
+    if summary:
+        figures = (st.median(wall["test"]), st.median(wall["reference"]), st.median(ratios),
+                   st.median(cpu["test"]) / st.median(cpu["reference"]),
+                   st.median(rss["test"]), st.median(rss["reference"]),
+                   st.median(rss["test"]) / st.median(rss["reference"]))
+        print(label, *(f"{x:.4f}" for x in figures), sep="\t", file=summary)
 EOF
 }
 
@@ -80,8 +93,14 @@ if $compilers; then
   done
   report "${args[@]}"
 else
-  [[ -x "$build/bin/test" && -x "$build/bin/reference" ]] ||
-    { echo "$build has no bin/test and bin/reference; build it first" >&2; exit 2; }
-  measure "$build" "$logs/one"
-  report "$build" "$logs/one"
+  args=()
+  for build in "${builds[@]}"; do
+    [[ -x "$build/bin/test" && -x "$build/bin/reference" ]] ||
+      { echo "$build has no bin/test and bin/reference; build it first" >&2; exit 2; }
+  done
+  for ((b = 0; b < ${#builds[@]}; b++)); do
+    measure "${builds[b]}" "$logs/$b"
+    args+=("${builds[b]}" "$logs/$b")
+  done
+  report "${args[@]}"
 fi
