@@ -178,16 +178,13 @@ class Session {
 
   void run() {
     for (step = 0; step < kMaxSteps && input.remainingBytes() > 0; ++step) {
-      runStep(input.consumeIntegral<std::uint8_t>() % kOpCodes);
-      for (int s = 0; s < kSlots; ++s) {
-        for (std::size_t k = 0; k < kImpls; ++k) {
-          on = std::string(kImplNames[k]) + " in slot " + std::to_string(s);
-          expectEqual(matrixAt(s, k), modelAt(s), "a live matrix");
-        }
-        if (!static_cast<const ViewTwin&>(matrixAt(s, kView)).basePartEmpty()) {
-          fail("the view's base part was given a shape");
-        }
-      }
+      const unsigned code = input.consumeIntegral<std::uint8_t>() % kOpCodes;
+      // An exception that no check expects is reported with the step and the call it left.
+      const Outcome escaped = attempt([&] {
+        runStep(code);
+        checkLiveMatrices();
+      });
+      if (!escaped.normal()) fail("threw " + escaped.describe());
     }
   }
 
@@ -260,7 +257,10 @@ class Session {
           return true;
         }(),
         "one handler per operation, in the order of Op");
-    if (code >= handlers.size()) return;
+    if (code >= handlers.size()) {
+      name = "unassigned code";
+      return;
+    }
     name = handlers[code].name;
     (this->*handlers[code].run)();
   }
@@ -296,6 +296,18 @@ class Session {
     std::fprintf(stderr, "matrix_fuzzer: step %d (%s, on %s): %s\n", step, name, on.c_str(),
                  detail.c_str());
     std::abort();
+  }
+
+  void checkLiveMatrices() {
+    for (int s = 0; s < kSlots; ++s) {
+      for (std::size_t k = 0; k < kImpls; ++k) {
+        on = std::string(kImplNames[k]) + " in slot " + std::to_string(s);
+        expectEqual(matrixAt(s, k), modelAt(s), "a live matrix");
+      }
+      if (!static_cast<const ViewTwin&>(matrixAt(s, kView)).basePartEmpty()) {
+        fail("the view's base part was given a shape");
+      }
+    }
   }
 
   // Runs action on the slot's matrix in each implementation.
