@@ -41,8 +41,11 @@ void keep(const T& value) {
   benchmark::DoNotOptimize(value);
 }
 
-// One call of an operation, the result's allocation and release included. Out of line so that
-// callgrind can count exactly this (bench/user_builds.sh); every side pays the same call.
+// One call of an operation, the result's allocation and release included. Out of line, with the
+// operands passed in by reference, so that the operation runs as it does for any caller holding
+// a matrix by reference, and not as the inliner happens to treat objects it can see (clang
+// inlines and devirtualises a product of two locals here, but not in the workload); callgrind
+// counts exactly this call (bench/user_builds.sh). The reference pays the same call.
 template <typename Operation, typename... Operands>
 [[gnu::noinline]] void measured(Operation& operation, Operands&... operands) {
   if constexpr (std::is_void_v<std::invoke_result_t<Operation&, Operands&...>>) {

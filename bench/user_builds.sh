@@ -1,0 +1,224 @@
+#!/usr/bin/env bash
+# The workload and the per-operation benchmarks as a user builds them, with a plain command line
+# and none of this project's flags (no LTO, no whole-program vtables, no warnings), beside the
+# shipped build (the release preset); each against the raw-array reference built the same way.
+# Instructions counted by callgrind are the stable figure; wall time and peak memory
+# (bench/compare.sh) and the benchmarks' times stand beside them.
+#
+#   bench/user_builds.sh [--quick] [--flags FLAGS] [--shipped DIR] [--out DIR] [--plot PNG]
+#     --quick        fewer pairs and shorter benchmarks (CI)
+#     --flags FLAGS  what the user types besides the compiler (default "-std=c++17 -O2")
+#     --shipped DIR  measure this build of the release preset instead of configuring one
+#                    (it must hold bin/test, bin/reference and bin/matrix_bench)
+#     --out DIR      builds and results (default build/user-builds)
+#     --plot PNG     also draw the builds side by side (bench/plot.py)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+quick=false
+flags="-std=c++17 -O2"
+shipped=""
+out=build/user-builds
+plot=""
+while (($#)); do
+  case "$1" in
+    --quick) quick=true; shift ;;
+    --flags) flags="$2"; shift 2 ;;
+    --shipped) shipped="$2"; shift 2 ;;
+    --out) out="$2"; shift 2 ;;
+    --plot) plot="$2"; shift 2 ;;
+    *) echo "unknown argument $1 (see the top of $0)" >&2; exit 2 ;;
+  esac
+done
+for tool in valgrind hyperfine /usr/bin/time python3; do
+  command -v "$tool" >/dev/null ||
+    { echo "$tool is needed (apt-get install valgrind hyperfine time)" >&2; exit 2; }
+done
+if $quick; then
+  pairs=10 bench_flags=(--benchmark_min_time=0.01)
+else
+  pairs=21 bench_flags=(--benchmark_min_time=0.1 --benchmark_repetitions=3)
+fi
+
+# Only what this script writes goes; a configured shipped build stays for the next run.
+rm -rf "$out/gcc" "$out/clang" "$out/counts"
+rm -f "$out"/{builds.tsv,wall.tsv,shipped-commands,gcc.json,clang.json,shipped.json}
+mkdir -p "$out/counts"
+builds=()           # in the order of the tables
+declare -A dir_of   # build -> the directory whose bin/ holds test, reference and matrix_bench
+declare -A label_of
+
+# A user's build: the compiler command lines as typed, kept in <dir>/commands.
+user_build() {
+  local cxx="$1" dir="$2" line
+  mkdir -p "$dir/bin"
+  local common="$cxx $flags -I."
+  printf '%s\n' "$common workload/workload_main.cpp -o $dir/bin/test" \
+    "$common bench/reference_main.cpp -o $dir/bin/reference" \
+    "$common bench/matrix_bench.cpp -o $dir/bin/matrix_bench -lbenchmark" >"$dir/commands"
+  while read -r line; do
+    # shellcheck disable=SC2086  # a command line as typed; the paths in it hold no blanks
+    $line &
+  done <"$dir/commands"
+  wait
+}
+
+# The shipped build's compile and link lines, as its build system runs them.
+shipped_commands() {
+  local dir="$1"
+  python3 - "$dir/compile_commands.json" <<'EOF'
+import json, sys
+for entry in json.load(open(sys.argv[1])):
+    if entry["file"].endswith(("workload_main.cpp", "reference_main.cpp")):
+        print(entry["command"])
+EOF
+  if [[ -f $dir/build.ninja ]]; then
+    ninja -C "$dir" -t commands matrix_workload | tail -n 1
+  elif [[ -f $dir/workload/CMakeFiles/matrix_workload.dir/link.txt ]]; then
+    cat "$dir/workload/CMakeFiles/matrix_workload.dir/link.txt"
+  fi
+}
+
+printf '=== building\n'
+for entry in gcc:g++ clang:clang++; do
+  name="${entry%%:*}" cxx="${entry#*:}"
+  builds+=("$name")
+  dir_of[$name]="$out/$name"
+  label_of[$name]="$cxx $("$cxx" -dumpversion) $flags"
+  user_build "$cxx" "$out/$name" &
+done
+if [[ -z $shipped ]]; then
+  shipped="$out/shipped"
+  # The release preset as it stands, only without the tests.
+  cmake --preset release -B "$shipped" -DMATRIX_BUILD_TESTS=OFF -DMATRIX_BUILD_EXAMPLES=OFF \
+    -DMATRIX_INSTALL=OFF -DMATRIX_BUILD_BENCHMARKS=ON >/dev/null
+  cmake --build "$shipped" --target matrix_workload matrix_reference matrix_bench >/dev/null
+fi
+wait
+builds+=(shipped)
+dir_of[shipped]="$shipped"
+shipped_commands "$shipped" >"$out/shipped-commands"
+compiler=$(head -n 1 "$out/shipped-commands" | cut -d ' ' -f 1)
+label_of[shipped]="shipped, $shipped ($(basename "$compiler") $("$compiler" -dumpversion))"
+for name in "${builds[@]}"; do
+  for program in test reference matrix_bench; do
+    [[ -x ${dir_of[$name]}/bin/$program ]] ||
+      { echo "${dir_of[$name]} has no bin/$program" >&2; exit 2; }
+  done
+  printf '%s\t%s\t%s\n' "$name" "${label_of[$name]}" "${dir_of[$name]}" >>"$out/builds.tsv"
+done
+for name in "${builds[@]::2}"; do sed "s/^/$name: /" "$out/$name/commands"; done
+sed 's/^/shipped: /' "$out/shipped-commands"
+
+# Instructions of one run as callgrind counts them ("Collected : N" in its log) into RESULT:
+#   count RESULT [callgrind options] -- PROGRAM [arguments]
+count() {
+  local result="$1" options=()
+  shift
+  while [[ $1 != -- ]]; do options+=("$1"); shift; done
+  shift
+  valgrind --tool=callgrind --callgrind-out-file="$result.callgrind" --log-file="$result.log" \
+    "${options[@]}" "$@" >/dev/null
+  sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$result.log" >"$result"
+}
+
+# The counts do not depend on what else the machine runs, so they all run at once.
+printf '\n=== instructions (callgrind), every build at once\n'
+for name in "${builds[@]}"; do
+  bin="${dir_of[$name]}/bin"
+  count "$out/counts/$name.test" -- "$bin/test" &
+  count "$out/counts/$name.reference" -- "$bin/reference" &
+  # One call of each operation at n = 100, as its benchmark makes it (the function measured).
+  for run in $("$bin/matrix_bench" --benchmark_list_tests \
+    --benchmark_filter='^(Library|Reference)/.*/100$'); do
+    result="$out/counts/$name.${run//\//.}"
+    count "$result" --collect-atstart=no --toggle-collect='*measured*' -- "$bin/matrix_bench" \
+      --benchmark_filter="^$run\$" --benchmark_min_time=0 --benchmark_out="$result.json" \
+      --benchmark_out_format=json &
+  done
+done
+wait
+
+printf '\n=== wall time and peak memory, one build after another\n'
+dirs=()
+for name in "${builds[@]}"; do dirs+=("${dir_of[$name]}"); done
+bench/compare.sh --pairs "$pairs" --summary "$out/wall.tsv" "${dirs[@]}"
+
+printf '\n=== per-operation benchmarks, one build after another\n'
+for name in "${builds[@]}"; do
+  # The console table would only repeat the JSON file; the context goes to a log.
+  "${dir_of[$name]}/bin/matrix_bench" "${bench_flags[@]}" --benchmark_out="$out/$name.json" \
+    --benchmark_out_format=json >/dev/null 2>"$out/$name.log" || { cat "$out/$name.log"; exit 1; }
+  echo "$name: $out/$name.json"
+done
+
+printf '\n=== results\n'
+python3 - "$out" <<'EOF'
+import json, statistics, sys
+from pathlib import Path
+
+out = Path(sys.argv[1])
+counts = out / "counts"
+builds = [line.rstrip("\n").split("\t") for line in open(out / "builds.tsv")]
+wall = {}
+for line in open(out / "wall.tsv"):
+    directory, *figures = line.rstrip("\n").split("\t")
+    wall[directory] = [float(x) for x in figures]
+
+
+def instructions(run):
+    text = (counts / run).read_text().strip()
+    if not text or text == "0":
+        sys.exit(f"callgrind counted nothing for {run}: see {counts / run}.log")
+    return int(text)
+
+
+def per_call(run):
+    iterations = sum(r["iterations"] for r in json.load(open(counts / f"{run}.json"))["benchmarks"])
+    return instructions(run) / iterations
+
+
+def median_time(runs, run_name):
+    times = [r["real_time"] for r in runs
+             if r["run_name"] == run_name and r.get("run_type", "iteration") == "iteration"]
+    return statistics.median(times) if times else None
+
+
+print("\nThe whole workload against the raw-array reference built the same way"
+      " (wall time and peak RSS: medians over alternating runs)\n")
+print("| build | workload instr | reference instr | instr ratio"
+      " | wall median, workload / reference | wall ratio | peak RSS ratio |")
+print("|---|---:|---:|---:|---:|---:|---:|")
+for name, label, directory in builds:
+    test, reference = instructions(f"{name}.test"), instructions(f"{name}.reference")
+    w = wall[directory]
+    print(f"| {label} | {test:,} | {reference:,} | {test / reference:.2f}"
+          f" | {w[0]:.1f} / {w[1]:.1f} ms | {w[2]:.2f} | {w[6]:.3f} |")
+
+print("\nOne call at n = 100: instructions per element of the result (10,000 elements; each"
+      " element of a product is 100 multiply-adds), the result's allocation and release"
+      " included; time ratio from the benchmarks\n")
+print("| operation | build | library instr/element | reference instr/element | instr ratio"
+      " | time ratio |")
+print("|---|---|---:|---:|---:|---:|")
+operations = sorted({p.name.split(".")[2] for p in counts.glob(f"{builds[0][0]}.Library.*.100")})
+for operation in operations:
+    for name, label, _ in builds:
+        library = per_call(f"{name}.Library.{operation}.100") / 1e4
+        reference = per_call(f"{name}.Reference.{operation}.100") / 1e4
+        runs = json.load(open(out / f"{name}.json"))["benchmarks"]
+        times = [median_time(runs, f"{side}/{operation}/100") for side in ("Library", "Reference")]
+        time_ratio = f"{times[0] / times[1]:.2f}" if None not in times else "-"
+        print(f"| {operation} | {label} | {library:.1f} | {reference:.1f}"
+              f" | {library / reference:.2f} | {time_ratio} |")
+EOF
+
+if [[ -n $plot ]]; then
+  plot_args=()
+  for name in "${builds[@]}"; do
+    label="${label_of[$name]%%,*}"
+    plot_args+=("${label/-std=c++17 /}=$out/$name.json")
+  done
+  bench/plot.py "${plot_args[@]}" "$plot"
+  echo "plot: $plot"
+fi
