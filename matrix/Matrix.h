@@ -41,15 +41,11 @@ namespace matrix_detail {
 
 // Out of line and marked cold so that the checks in hot loops stay a compare
 // and a branch.
-[[noreturn]] MATRIX_COLD_PATH inline void fail(const char *text) {
-  throw MatrixException(text);
-}
+[[noreturn]] MATRIX_COLD_PATH inline void fail(const char* text) { throw MatrixException(text); }
 
 // The same for a shape that cannot be allocated, so that the constructors stay
 // small enough to inline and the compiler sees that their arrays are fresh.
-[[noreturn]] MATRIX_COLD_PATH inline void failAllocation() {
-  throw std::bad_array_new_length();
-}
+[[noreturn]] MATRIX_COLD_PATH inline void failAllocation() { throw std::bad_array_new_length(); }
 
 #undef MATRIX_COLD_PATH
 
@@ -61,8 +57,7 @@ template <typename T, typename Operation>
 T wrapped(T a, T b, Operation operation) {
   if constexpr (std::is_integral_v<T>) {
     using Wide = std::common_type_t<std::make_unsigned_t<T>, unsigned>;
-    return static_cast<T>(
-        operation(static_cast<Wide>(a), static_cast<Wide>(b)));
+    return static_cast<T>(operation(static_cast<Wide>(a), static_cast<Wide>(b)));
   } else {
     return operation(a, b);
   }
@@ -70,7 +65,8 @@ T wrapped(T a, T b, Operation operation) {
 
 // Character-sized integers would print as characters; unary plus promotes them
 // to int.
-template <typename T> decltype(auto) printable(const T &value) {
+template <typename T>
+decltype(auto) printable(const T& value) {
   if constexpr (std::is_integral_v<T>) {
     return +value;
   } else {
@@ -87,21 +83,23 @@ struct HasElementOperators<
                    decltype(std::declval<T>() - std::declval<T>()),
                    decltype(std::declval<T>() * std::declval<T>()),
                    decltype(std::declval<T>() == std::declval<T>()),
-                   decltype(std::declval<std::ostream &>()
-                            << std::declval<const T &>())>> : std::true_type {};
+                   decltype(std::declval<std::ostream&>() << std::declval<const T&>())>>
+    : std::true_type {};
 
 template <typename T>
 constexpr bool isElementType = std::is_same_v<T, std::remove_cv_t<T>> &&
                                (std::is_arithmetic_v<T>
                                     ? !std::is_same_v<T, bool>
-                                    : std::is_class_v<T> &&
-                                          HasElementOperators<T>::value);
+                                    : std::is_class_v<T> && HasElementOperators<T>::value);
 
 // Keeps a parameter out of template argument deduction, so that the scalar of m
 // + 1 converts to the element type of m instead of clashing with it.
-template <typename T> struct NonDeduced { using type = T; };
+template <typename T>
+struct NonDeduced {
+  using type = T;
+};
 
-} // namespace matrix_detail
+}  // namespace matrix_detail
 
 /// A dense matrix of T, addressed from 1, whose every operation but the
 /// constructors is virtual.
@@ -122,13 +120,14 @@ template <typename T> struct NonDeduced { using type = T; };
 /// T is an arithmetic type other than bool, or a class type with +, -, *, ==
 /// and operator<< whose value-initialised value is its zero and which converts
 /// from 1.
-template <typename T> class Matrix {
+template <typename T>
+class Matrix {
   static_assert(matrix_detail::isElementType<T>,
                 "Matrix<T>: T must be an arithmetic type other than bool, or a "
                 "class type with "
                 "+, -, *, == and operator<<, and neither const nor volatile");
 
-public:
+ public:
   /// A 1 x 1 matrix holding 0.
   Matrix() : Matrix(1, 1) {}
 
@@ -136,8 +135,7 @@ public:
   /// for a negative count or a count too large to address, std::bad_alloc when
   /// memory runs out.
   Matrix(int rowCount, int colCount)
-      : rows(rowCount), cols(colCount), elements(allocate(rowCount, colCount)) {
-  }
+      : rows(rowCount), cols(colCount), elements(allocate(rowCount, colCount)) {}
 
   /// A matrix with the given rows, as in Matrix<int>{{1, 2}, {3, 4}}; an empty
   /// list gives 0 x 0. Throws "Matrix: rows differ in length", allocating
@@ -147,19 +145,16 @@ public:
         cols(values.size() == 0 ? 0 : countOf(values.begin()->size())),
         elements(allocate(shapeChecked(values), cols)) {
     std::size_t entry = 0;
-    for (const auto &row : values) {
-      for (const T &value : row)
-        elements[entry++] = value;
+    for (const auto& row : values) {
+      for (const T& value : row) elements[entry++] = value;
     }
   }
 
   /// An independent copy of source as it presents itself: asks for its rows,
   /// then its columns, then reads it row by row through get.
-  Matrix(const Matrix &source)
-      : rows(source.getRows()), cols(source.getCols()),
-        elements(allocate(rows, cols)) {
-    dispatch([&](auto access) { copyElements(access, source, elements.get()); },
-             source);
+  Matrix(const Matrix& source)
+      : rows(source.getRows()), cols(source.getCols()), elements(allocate(rows, cols)) {
+    dispatch([&](auto access) { copyElements(access, source, elements.get()); }, source);
   }
 
   /// Releases the elements.
@@ -169,7 +164,7 @@ public:
   /// source, then swaps with the copy through the virtual swap, so
   /// self-assignment keeps shape and values and a failed allocation leaves this
   /// matrix as it was.
-  virtual Matrix &operator=(const Matrix &source) {
+  virtual Matrix& operator=(const Matrix& source) {
     Matrix copy(source);
     swap(copy);
     return *this;
@@ -179,7 +174,7 @@ public:
   /// and resizing both sides; no array changes hands. Swapping with itself
   /// keeps shape and values. Unlike a usual swap it can throw: it allocates,
   /// and get/set may be overridden.
-  virtual void swap(Matrix &other) { // NOLINT(bugprone-exception-escape)
+  virtual void swap(Matrix& other) {  // NOLINT(bugprone-exception-escape)
     dispatch([&](auto access) { exchangeWith(access, other); }, *this, other);
   }
 
@@ -210,10 +205,10 @@ public:
         [&](auto access) {
           const int resultRows = access.rows(*this);
           const int resultCols = access.cols(*this);
-          return build(resultRows, resultCols, rowsOf(access, *this),
-                       colsOf(access, *this), [&](int i, int j) {
-                         return matrix_detail::wrapped(access.get(*this, i, j),
-                                                       scalar, std::plus<>{});
+          return build(resultRows, resultCols, rowsOf(access, *this), colsOf(access, *this),
+                       [&](int i, int j) {
+                         return matrix_detail::wrapped(access.get(*this, i, j), scalar,
+                                                       std::plus<>{});
                        });
         },
         *this);
@@ -241,13 +236,10 @@ public:
   virtual void rowMultiply(int row, T factor) {
     dispatch(
         [&](auto access) {
-          if (!hasRow(access, row))
-            matrix_detail::fail("rowMultiply: OOB row");
+          if (!hasRow(access, row)) matrix_detail::fail("rowMultiply: OOB row");
           countUp(colsOf(access, *this), [&](int j) {
             const T value = access.get(*this, row, j);
-            access.set(
-                *this, row, j,
-                matrix_detail::wrapped(value, factor, std::multiplies<>{}));
+            access.set(*this, row, j, matrix_detail::wrapped(value, factor, std::multiplies<>{}));
           });
         },
         *this);
@@ -265,11 +257,9 @@ public:
           countUp(colsOf(access, *this), [&](int j) {
             const T targetValue = access.get(*this, target, j);
             const T sourceValue = access.get(*this, source, j);
-            const T scaled = matrix_detail::wrapped(sourceValue, factor,
-                                                    std::multiplies<>{});
-            access.set(
-                *this, target, j,
-                matrix_detail::wrapped(targetValue, scaled, std::plus<>{}));
+            const T scaled = matrix_detail::wrapped(sourceValue, factor, std::multiplies<>{});
+            access.set(*this, target, j,
+                       matrix_detail::wrapped(targetValue, scaled, std::plus<>{}));
           });
         },
         *this);
@@ -277,23 +267,20 @@ public:
 
   /// True for the same shape and equal elements; stops at the first difference.
   /// Throws nothing of its own.
-  [[nodiscard]] virtual bool equals(const Matrix &other) const {
+  [[nodiscard]] virtual bool equals(const Matrix& other) const {
     return dispatch(
         [&](auto access) {
           const int ownRows = access.rows(*this);
           const int otherRows = access.rows(other);
-          if (ownRows != otherRows)
-            return false;
+          if (ownRows != otherRows) return false;
           const int ownCols = access.cols(*this);
           const int otherCols = access.cols(other);
-          if (ownCols != otherCols)
-            return false;
-          return eachPosition(rowsOf(access, *this), colsOf(access, *this),
-                              [&](int i, int j) {
-                                const T own = access.get(*this, i, j);
-                                const T theirs = access.get(other, i, j);
-                                return own == theirs;
-                              });
+          if (ownCols != otherCols) return false;
+          return eachPosition(rowsOf(access, *this), colsOf(access, *this), [&](int i, int j) {
+            const T own = access.get(*this, i, j);
+            const T theirs = access.get(other, i, j);
+            return own == theirs;
+          });
         },
         *this, other);
   }
@@ -303,9 +290,8 @@ public:
   [[nodiscard]] virtual bool isZero() const {
     return dispatch(
         [&](auto access) {
-          return eachPosition(
-              rowsOf(access, *this), colsOf(access, *this),
-              [&](int i, int j) { return access.get(*this, i, j) == T{}; });
+          return eachPosition(rowsOf(access, *this), colsOf(access, *this),
+                              [&](int i, int j) { return access.get(*this, i, j) == T{}; });
         },
         *this);
   }
@@ -318,58 +304,52 @@ public:
         [&](auto access) {
           const int ownRows = access.rows(*this);
           const int ownCols = access.cols(*this);
-          if (ownRows != ownCols)
-            return false;
-          return eachPosition(
-              rowsOf(access, *this), colsOf(access, *this), [&](int i, int j) {
-                if (access.get(*this, i, j) == T{})
-                  return i != j;
-                // A nonzero diagonal element is read again to tell 1 from other
-                // values.
-                return i == j && access.get(*this, i, j) == T(1);
-              });
+          if (ownRows != ownCols) return false;
+          return eachPosition(rowsOf(access, *this), colsOf(access, *this), [&](int i, int j) {
+            if (access.get(*this, i, j) == T{}) return i != j;
+            // A nonzero diagonal element is read again to tell 1 from other
+            // values.
+            return i == j && access.get(*this, i, j) == T(1);
+          });
         },
         *this);
   }
 
   /// The element-wise sum. Throws "add: incompatible matrices" unless the
   /// shapes match.
-  [[nodiscard]] virtual Matrix add(const Matrix &other) const {
+  [[nodiscard]] virtual Matrix add(const Matrix& other) const {
     return combine(other, "add: incompatible matrices", std::plus<>{});
   }
 
   /// The element-wise difference, this minus other. Throws "subtract:
   /// incompatible matrices" unless the shapes match.
-  [[nodiscard]] virtual Matrix subtract(const Matrix &other) const {
+  [[nodiscard]] virtual Matrix subtract(const Matrix& other) const {
     return combine(other, "subtract: incompatible matrices", std::minus<>{});
   }
 
   /// The getRows() x other.getCols() product, this on the left, by the naive
   /// i-j-k loop. Throws "multiply: incompatible matrices" unless getCols()
   /// equals other.getRows().
-  [[nodiscard]] virtual Matrix multiply(const Matrix &other) const {
+  [[nodiscard]] virtual Matrix multiply(const Matrix& other) const {
     return dispatch(
         [&](auto access) {
           const int innerCount = access.cols(*this);
           const int otherRows = access.rows(other);
-          if (innerCount != otherRows)
-            matrix_detail::fail("multiply: incompatible matrices");
+          if (innerCount != otherRows) matrix_detail::fail("multiply: incompatible matrices");
           const int resultRows = access.rows(*this);
           const int resultCols = access.cols(other);
-          return build(
-              resultRows, resultCols, rowsOf(access, *this),
-              colsOf(access, other), [&](int i, int j) {
-                T sum{};
-                countUp(colsOf(access, *this), [&](int k) {
-                  const T left = access.get(*this, i, k);
-                  const T right = access.get(other, k, j);
-                  sum = matrix_detail::wrapped(
-                      sum,
-                      matrix_detail::wrapped(left, right, std::multiplies<>{}),
-                      std::plus<>{});
-                });
-                return sum;
-              });
+          return build(resultRows, resultCols, rowsOf(access, *this), colsOf(access, other),
+                       [&](int i, int j) {
+                         T sum{};
+                         countUp(colsOf(access, *this), [&](int k) {
+                           const T left = access.get(*this, i, k);
+                           const T right = access.get(other, k, j);
+                           sum = matrix_detail::wrapped(
+                               sum, matrix_detail::wrapped(left, right, std::multiplies<>{}),
+                               std::plus<>{});
+                         });
+                         return sum;
+                       });
         },
         *this, other);
   }
@@ -380,8 +360,7 @@ public:
         [&](auto access) {
           const int resultRows = access.cols(*this);
           const int resultCols = access.rows(*this);
-          return build(resultRows, resultCols, colsOf(access, *this),
-                       rowsOf(access, *this),
+          return build(resultRows, resultCols, colsOf(access, *this), rowsOf(access, *this),
                        [&](int i, int j) { return access.get(*this, j, i); });
         },
         *this);
@@ -390,7 +369,7 @@ public:
   /// Writes toString() to os as one unformatted block and returns os. The
   /// stream's width, fill and base do not apply, and nothing is appended, not
   /// even a line break.
-  virtual std::ostream &print(std::ostream &os) const {
+  virtual std::ostream& print(std::ostream& os) const {
     const std::string text = toString();
     os.write(text.data(), static_cast<std::streamsize>(text.size()));
     return os;
@@ -414,56 +393,51 @@ public:
     elements = std::move(fresh);
   }
 
-private:
+ private:
   // How an operation calls the matrices it works on. Every algorithm is written
   // once over an access policy: VirtualCalls goes through the vtable, so
   // overrides decide; DirectCalls calls Matrix's own functions, which is what
   // the vtable reaches for an object that is exactly a Matrix, and lets the
   // compiler inline them.
   struct VirtualCalls {
-    static int rows(const Matrix &m) { return m.getRows(); }
-    static int cols(const Matrix &m) { return m.getCols(); }
-    static T get(const Matrix &m, int row, int col) { return m.get(row, col); }
-    static void set(Matrix &m, int row, int col, T value) {
-      m.set(row, col, value);
-    }
-    static void resize(Matrix &m, int rowCount, int colCount) {
-      m.resize(rowCount, colCount);
-    }
+    static int rows(const Matrix& m) { return m.getRows(); }
+    static int cols(const Matrix& m) { return m.getCols(); }
+    static T get(const Matrix& m, int row, int col) { return m.get(row, col); }
+    static void set(Matrix& m, int row, int col, T value) { m.set(row, col, value); }
+    static void resize(Matrix& m, int rowCount, int colCount) { m.resize(rowCount, colCount); }
   };
 
   struct DirectCalls {
-    static int rows(const Matrix &m) { return m.Matrix::getRows(); }
-    static int cols(const Matrix &m) { return m.Matrix::getCols(); }
-    static T get(const Matrix &m, int row, int col) {
+    static int rows(const Matrix& m) { return m.Matrix::getRows(); }
+    static int cols(const Matrix& m) { return m.Matrix::getCols(); }
+    static T get(const Matrix& m, int row, int col) {
       return entry(m, row, col, "get: OOB row", "get: OOB column");
     }
-    static void set(Matrix &m, int row, int col, T value) {
+    static void set(Matrix& m, int row, int col, T value) {
       entry(m, row, col, "set: OOB row", "set: OOB column") = value;
     }
 
     // Where the array pointer is loaded decides what the compilers keep out of
     // the inner loop of multiply: g++ does best with it loaded before the
     // checks, clang after them.
-    static T &entry(const Matrix &m, int row, int col, const char *rowText,
-                    const char *colText) {
+    static T& entry(const Matrix& m, int row, int col, const char* rowText, const char* colText) {
 #if defined(__clang__)
       m.checkStored(row, col, rowText, colText);
       return m.elements.get()[m.offset(row, col)];
 #else
-      T *const data = m.elements.get();
+      T* const data = m.elements.get();
       m.checkStored(row, col, rowText, colText);
       return data[m.offset(row, col)];
 #endif
     }
-    static void resize(Matrix &m, int rowCount, int colCount) {
+    static void resize(Matrix& m, int rowCount, int colCount) {
       m.Matrix::resize(rowCount, colCount);
     }
   };
 
   // True when m is exactly a Matrix, not a derived class. Without RTTI nothing
   // can tell, and every call stays virtual.
-  static bool isExact(const Matrix &m) noexcept {
+  static bool isExact(const Matrix& m) noexcept {
 #if defined(__cpp_rtti) || defined(__GXX_RTTI) || defined(_CPPRTTI)
     return typeid(m) == typeid(Matrix);
 #else
@@ -475,10 +449,8 @@ private:
   // Decides once, before anything else, how the operation calls the given
   // matrices.
   template <typename Operation, typename... Matrices>
-  static decltype(auto) dispatch(Operation &&operation,
-                                 const Matrices &...matrices) {
-    if ((isExact(matrices) && ...))
-      return operation(DirectCalls{});
+  static decltype(auto) dispatch(Operation&& operation, const Matrices&... matrices) {
+    if ((isExact(matrices) && ...)) return operation(DirectCalls{});
     return operation(VirtualCalls{});
   }
 
@@ -487,38 +459,34 @@ private:
   // alone cannot reach past the array; the column against the stored count,
   // which is what the storage formula uses.
   template <typename Access>
-  void checkPosition(Access access, int row, int col, const char *rowText,
-                     const char *colText) const {
-    if (row < 1 || row > access.rows(*this) || row > rows)
-      matrix_detail::fail(rowText);
-    if (col < 1 || col > cols)
-      matrix_detail::fail(colText);
+  void checkPosition(Access access, int row, int col, const char* rowText,
+                     const char* colText) const {
+    if (row < 1 || row > access.rows(*this) || row > rows) matrix_detail::fail(rowText);
+    if (col < 1 || col > cols) matrix_detail::fail(colText);
   }
 
   // The same checks where getRows() is known to be the stored count. Both
   // counts are read before either test, which lets g++ keep them out of
   // multiply's inner loop.
-  void checkStored(int row, int col, const char *rowText,
-                   const char *colText) const {
+  void checkStored(int row, int col, const char* rowText, const char* colText) const {
     const int storedRows = rows;
     const int storedCols = cols;
-    if (row < 1 || row > storedRows)
-      matrix_detail::fail(rowText);
-    if (col < 1 || col > storedCols)
-      matrix_detail::fail(colText);
+    if (row < 1 || row > storedRows) matrix_detail::fail(rowText);
+    if (col < 1 || col > storedCols) matrix_detail::fail(colText);
   }
 
-  template <typename Access> bool hasRow(Access access, int row) const {
+  template <typename Access>
+  bool hasRow(Access access, int row) const {
     return row >= 1 && row <= access.rows(*this);
   }
 
   // Loop bounds, asked of m again at every test.
   template <typename Access>
-  static auto rowsOf(Access access, const Matrix &m) {
+  static auto rowsOf(Access access, const Matrix& m) {
     return [access, &m] { return access.rows(m); };
   }
   template <typename Access>
-  static auto colsOf(Access access, const Matrix &m) {
+  static auto colsOf(Access access, const Matrix& m) {
     return [access, &m] { return access.cols(m); };
   }
   static auto fixed(int bound) {
@@ -534,35 +502,31 @@ private:
   // frame then returns false.
   template <typename Bound, typename Visit>
   MATRIX_INLINE static bool countUp(Bound bound, Visit visit) {
-    if (bound() < 1)
-      return true;
+    if (bound() < 1) return true;
     for (int k = 1;; ++k) {
       if constexpr (std::is_void_v<decltype(visit(k))>) {
         visit(k);
       } else if (!visit(k)) {
         return false;
       }
-      if (k >= bound())
-        return true;
+      if (k >= bound()) return true;
     }
   }
 
   // Every position in row-major order, rows outer, each bound asked before
   // every step.
   template <typename RowBound, typename ColBound, typename Visit>
-  MATRIX_INLINE static bool eachPosition(RowBound rowBound, ColBound colBound,
-                                         Visit visit) {
-    return countUp(rowBound, [&](int i) {
-      return countUp(colBound, [&](int j) { return visit(i, j); });
-    });
+  MATRIX_INLINE static bool eachPosition(RowBound rowBound, ColBound colBound, Visit visit) {
+    return countUp(rowBound,
+                   [&](int i) { return countUp(colBound, [&](int j) { return visit(i, j); }); });
   }
 
   // The frame of every operation that builds a matrix: a fresh rowCount x
   // colCount result, whose every position in the loop is written with
   // valueAt(i, j) and the checks of set.
   template <typename RowBound, typename ColBound, typename ValueAt>
-  static Matrix build(int rowCount, int colCount, RowBound rowBound,
-                      ColBound colBound, ValueAt valueAt) {
+  static Matrix build(int rowCount, int colCount, RowBound rowBound, ColBound colBound,
+                      ValueAt valueAt) {
     return Matrix(rowCount, colCount, rowBound, colBound, valueAt);
   }
 
@@ -571,15 +535,13 @@ private:
   // compiler keep the operands' dimensions in registers across the stores
   // instead of reloading them.
   template <typename RowBound, typename ColBound, typename ValueAt>
-  Matrix(int rowCount, int colCount, RowBound rowBound, ColBound colBound,
-         ValueAt valueAt)
+  Matrix(int rowCount, int colCount, RowBound rowBound, ColBound colBound, ValueAt valueAt)
       : Matrix(rowCount, colCount) {
     fill(rowBound, colBound, valueAt, elements.get());
   }
 
   template <typename RowBound, typename ColBound, typename ValueAt>
-  void fill(RowBound rowBound, ColBound colBound, ValueAt valueAt,
-            T *__restrict target) {
+  void fill(RowBound rowBound, ColBound colBound, ValueAt valueAt, T* __restrict target) {
     eachPosition(rowBound, colBound, [&](int i, int j) {
       const T value = valueAt(i, j);
       checkPosition(DirectCalls{}, i, j, "set: OOB row", "set: OOB column");
@@ -590,20 +552,17 @@ private:
   // The shared frame of add and subtract: rows are compared before columns are
   // asked for, and this matrix's element is read before the other's.
   template <typename Operation>
-  Matrix combine(const Matrix &other, const char *mismatchText,
-                 Operation operation) const {
+  Matrix combine(const Matrix& other, const char* mismatchText, Operation operation) const {
     return dispatch(
         [&](auto access) {
           const int ownRows = access.rows(*this);
           const int otherRows = access.rows(other);
-          if (ownRows != otherRows)
-            matrix_detail::fail(mismatchText);
+          if (ownRows != otherRows) matrix_detail::fail(mismatchText);
           const int ownCols = access.cols(*this);
           const int otherCols = access.cols(other);
-          if (ownCols != otherCols)
-            matrix_detail::fail(mismatchText);
-          return build(ownRows, ownCols, rowsOf(access, *this),
-                       colsOf(access, *this), [&](int i, int j) {
+          if (ownCols != otherCols) matrix_detail::fail(mismatchText);
+          return build(ownRows, ownCols, rowsOf(access, *this), colsOf(access, *this),
+                       [&](int i, int j) {
                          const T own = access.get(*this, i, j);
                          const T theirs = access.get(other, i, j);
                          return matrix_detail::wrapped(own, theirs, operation);
@@ -617,13 +576,13 @@ private:
   // lets the compiler keep the dimensions in registers instead of reloading
   // them after every store.
   template <typename Access>
-  void copyElements(Access access, const Matrix &source, T *__restrict target) {
-    eachPosition(
-        [this] { return rows; }, [this] { return cols; },
-        [&](int i, int j) { target[offset(i, j)] = access.get(source, i, j); });
+  void copyElements(Access access, const Matrix& source, T* __restrict target) {
+    eachPosition([this] { return rows; }, [this] { return cols; },
+                 [&](int i, int j) { target[offset(i, j)] = access.get(source, i, j); });
   }
 
-  template <typename Access> void exchangeWith(Access access, Matrix &other) {
+  template <typename Access>
+  void exchangeWith(Access access, Matrix& other) {
     const int otherRows = access.rows(other);
     const int otherCols = access.cols(other);
     const std::unique_ptr<T[]> saved = allocate(otherRows, otherCols);
@@ -634,16 +593,15 @@ private:
     const int ownCols = access.cols(*this);
     access.resize(other, ownRows, ownCols);
     eachPosition(rowsOf(access, *this), colsOf(access, *this),
-                 [&](int i, int j) {
-                   access.set(other, i, j, access.get(*this, i, j));
-                 });
+                 [&](int i, int j) { access.set(other, i, j, access.get(*this, i, j)); });
     access.resize(*this, otherRows, otherCols);
     eachPosition(fixed(otherRows), fixed(otherCols), [&](int i, int j) {
       access.set(*this, i, j, saved.get()[index(i, j, otherCols)]);
     });
   }
 
-  template <typename Access> std::string render(Access access) const {
+  template <typename Access>
+  std::string render(Access access) const {
     std::ostringstream out;
     // Without this the stream would swallow an allocation failure and return a
     // cut-off text.
@@ -660,12 +618,10 @@ private:
     countUp(rowsOf(access, *this), [&](int i) {
       // The break that ends the previous row's border, so that the last border
       // ends the text whatever the stored shape is.
-      if (i > 1)
-        out << '\n';
+      if (i > 1) out << '\n';
       out << '|';
       countUp(colsOf(access, *this), [&](int j) {
-        out << std::setw(3) << matrix_detail::printable(access.get(*this, i, j))
-            << '|';
+        out << std::setw(3) << matrix_detail::printable(access.get(*this, i, j)) << '|';
       });
       out << '\n';
       border();
@@ -676,14 +632,11 @@ private:
   // Refuses negative counts and counts whose byte size passes PTRDIFF_MAX, so
   // that no wrapped size ever reaches operator new.
   static std::unique_ptr<T[]> allocate(int rowCount, int colCount) {
-    if (rowCount < 0 || colCount < 0)
-      matrix_detail::failAllocation();
+    if (rowCount < 0 || colCount < 0) matrix_detail::failAllocation();
     const auto rowSize = static_cast<std::size_t>(rowCount);
     const auto colSize = static_cast<std::size_t>(colCount);
-    constexpr std::size_t maxCount =
-        static_cast<std::size_t>(PTRDIFF_MAX) / sizeof(T);
-    if (colSize != 0 && rowSize > maxCount / colSize)
-      matrix_detail::failAllocation();
+    constexpr std::size_t maxCount = static_cast<std::size_t>(PTRDIFF_MAX) / sizeof(T);
+    if (colSize != 0 && rowSize > maxCount / colSize) matrix_detail::failAllocation();
     return std::unique_ptr<T[]>(new T[rowSize * colSize]());
   }
 
@@ -698,9 +651,8 @@ private:
 
   // The row count of a literal, once every row is known to have the first row's
   // length.
-  int shapeChecked(
-      std::initializer_list<std::initializer_list<T>> values) const {
-    for (const auto &row : values) {
+  int shapeChecked(std::initializer_list<std::initializer_list<T>> values) const {
+    for (const auto& row : values) {
       if (row.size() != static_cast<std::size_t>(cols)) {
         matrix_detail::fail("Matrix: rows differ in length");
       }
@@ -715,9 +667,7 @@ private:
     return static_cast<std::ptrdiff_t>(row - 1) * colCount + (col - 1);
   }
 
-  std::ptrdiff_t offset(int row, int col) const {
-    return index(row, col, cols);
-  }
+  std::ptrdiff_t offset(int row, int col) const { return index(row, col, cols); }
 
   int rows;
   int cols;
@@ -726,52 +676,50 @@ private:
 
 /// The element-wise sum a.add(b); throws as add does.
 template <typename T>
-[[nodiscard]] Matrix<T> operator+(const Matrix<T> &a, const Matrix<T> &b) {
+[[nodiscard]] Matrix<T> operator+(const Matrix<T>& a, const Matrix<T>& b) {
   return a.add(b);
 }
 
 /// The element-wise difference a.subtract(b); throws as subtract does.
 template <typename T>
-[[nodiscard]] Matrix<T> operator-(const Matrix<T> &a, const Matrix<T> &b) {
+[[nodiscard]] Matrix<T> operator-(const Matrix<T>& a, const Matrix<T>& b) {
   return a.subtract(b);
 }
 
 /// The product a.multiply(b), a on the left; throws as multiply does.
 template <typename T>
-[[nodiscard]] Matrix<T> operator*(const Matrix<T> &a, const Matrix<T> &b) {
+[[nodiscard]] Matrix<T> operator*(const Matrix<T>& a, const Matrix<T>& b) {
   return a.multiply(b);
 }
 
 /// m.add(scalar): scalar added to every element.
 template <typename T>
-[[nodiscard]] Matrix<T>
-operator+(const Matrix<T> &m,
-          const typename matrix_detail::NonDeduced<T>::type &scalar) {
+[[nodiscard]] Matrix<T> operator+(const Matrix<T>& m,
+                                  const typename matrix_detail::NonDeduced<T>::type& scalar) {
   return m.add(scalar);
 }
 
 /// m.add(scalar), with the scalar on the left.
 template <typename T>
-[[nodiscard]] Matrix<T>
-operator+(const typename matrix_detail::NonDeduced<T>::type &scalar,
-          const Matrix<T> &m) {
+[[nodiscard]] Matrix<T> operator+(const typename matrix_detail::NonDeduced<T>::type& scalar,
+                                  const Matrix<T>& m) {
   return m.add(scalar);
 }
 
 /// a.equals(b).
 template <typename T>
-[[nodiscard]] bool operator==(const Matrix<T> &a, const Matrix<T> &b) {
+[[nodiscard]] bool operator==(const Matrix<T>& a, const Matrix<T>& b) {
   return a.equals(b);
 }
 
 /// !a.equals(b).
 template <typename T>
-[[nodiscard]] bool operator!=(const Matrix<T> &a, const Matrix<T> &b) {
+[[nodiscard]] bool operator!=(const Matrix<T>& a, const Matrix<T>& b) {
   return !a.equals(b);
 }
 
 /// m.print(os): writes m's grid to os and returns os.
 template <typename T>
-std::ostream &operator<<(std::ostream &os, const Matrix<T> &m) {
+std::ostream& operator<<(std::ostream& os, const Matrix<T>& m) {
   return m.print(os);
 }
