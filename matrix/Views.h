@@ -59,7 +59,7 @@ class MatrixView : public Matrix<T> {
 
   /// Exchanges values with other, which must have this view's shape. Both sides are read whole
   /// into temporaries before anything is written; then this view is written, then other, so
-  /// where the two share elements they end with this view's former values. Throws
+  /// other ends with this view's former values even where the two share elements. Throws
   /// "swap: incompatible matrices" for another shape, before anything is read or written; a
   /// failed allocation changes nothing.
   void swap(Matrix<T>& other) override {  // NOLINT(bugprone-exception-escape)

@@ -6,14 +6,87 @@
 
 #include <climits>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "matrix_test_helpers.h"
 
+// Views that own the matrix they view, for the behaviour tables that run on every
+// implementation (matrix_implementations.h): each presents the values it is made from.
+namespace matrix_test {
+namespace {
+
+// Every element of the result is -1 but the block of values at (2, 3), so that a view reading
+// past its block shows.
+Matrix<int> withMargin(const Matrix<int>& values) {
+  Matrix<int> m(values.getRows() + 3, values.getCols() + 4);
+  for (int i = 1; i <= m.getRows(); ++i) {
+    for (int j = 1; j <= m.getCols(); ++j) m.set(i, j, -1);
+  }
+  BlockView<int>(m, 2, 3, values.getRows(), values.getCols()) = values;
+  return m;
+}
+
+// Base classes holding what a view views, so that it exists before the view is made.
+struct Viewed {
+  Matrix<int> matrix;
+};
+struct ViewedBlock {
+  explicit ViewedBlock(const Matrix<int>& values)
+      : matrix(withMargin(values)), block(matrix, 2, 3, values.getRows(), values.getCols()) {}
+  Matrix<int> matrix;
+  BlockView<int> block;
+};
+
+// The transposed view of a matrix holding the values transposed.
+class OwningTransposedView : private Viewed, public TransposedView<int> {
+ public:
+  explicit OwningTransposedView(const Matrix<int>& values)
+      : Viewed{values.transpose()}, TransposedView<int>(matrix) {}
+  OwningTransposedView(const OwningTransposedView&) = delete;
+  OwningTransposedView& operator=(const OwningTransposedView&) = delete;
+  using TransposedView<int>::operator=;
+};
+
+// A block in the middle of a larger matrix.
+class OwningBlockView : private Viewed, public BlockView<int> {
+ public:
+  explicit OwningBlockView(const Matrix<int>& values)
+      : Viewed{withMargin(values)},
+        BlockView<int>(matrix, 2, 3, values.getRows(), values.getCols()) {}
+  OwningBlockView(const OwningBlockView&) = delete;
+  OwningBlockView& operator=(const OwningBlockView&) = delete;
+  using BlockView<int>::operator=;
+};
+
+// The transposed view of a block in the middle of a larger matrix holding the values
+// transposed: both mappings at once.
+class OwningViewOfView : private ViewedBlock, public TransposedView<int> {
+ public:
+  explicit OwningViewOfView(const Matrix<int>& values)
+      : ViewedBlock(values.transpose()), TransposedView<int>(block) {}
+  OwningViewOfView(const OwningViewOfView&) = delete;
+  OwningViewOfView& operator=(const OwningViewOfView&) = delete;
+  using TransposedView<int>::operator=;
+};
+
+}  // namespace
+
+std::unique_ptr<Matrix<int>> makeTransposedView(const Matrix<int>& values) {
+  return std::make_unique<OwningTransposedView>(values);
+}
+std::unique_ptr<Matrix<int>> makeBlockView(const Matrix<int>& values) {
+  return std::make_unique<OwningBlockView>(values);
+}
+std::unique_ptr<Matrix<int>> makeViewOfView(const Matrix<int>& values) {
+  return std::make_unique<OwningViewOfView>(values);
+}
+
+}  // namespace matrix_test
+
 namespace {
 
 using matrix_test::elementsOf;
-using matrix_test::makeMatrix;
 using Grid = std::vector<std::vector<int>>;
 
 // The base part, read past the overrides: a view must never hold a shape or elements there.
@@ -181,8 +254,8 @@ TEST(ViewsTest, ShapeAndStorageOperations) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
-    Matrix<int> a = makeMatrix({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
-    Matrix<int> b = makeMatrix({{10, 20}, {30, 40}});
+    Matrix<int> a{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+    Matrix<int> b{{10, 20}, {30, 40}};
     if (c.error == nullptr) {
       c.action(a, b);
     } else {
@@ -194,7 +267,7 @@ TEST(ViewsTest, ShapeAndStorageOperations) {
 }
 
 TEST(TransposedViewTest, MapsPositionsAndFollowsTheShape) {
-  Matrix<int> a = makeMatrix({{1, 2, 3}, {4, 5, 6}});
+  Matrix<int> a{{1, 2, 3}, {4, 5, 6}};
   TransposedView<int> view(a);
   expectEmptyBasePart(view);
   EXPECT_EQ(elementsOf(view), (Grid{{1, 4}, {2, 5}, {3, 6}}));
@@ -223,7 +296,7 @@ TEST(TransposedViewTest, RefusesPositionsOutsideTheViewWithItsOwnTexts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "(" << c.row << ", " << c.col << ")");
-    Matrix<int> a = makeMatrix({{1, 2, 3}, {4, 5, 6}});
+    Matrix<int> a{{1, 2, 3}, {4, 5, 6}};
     TransposedView<int> view(a);
     EXPECT_MATRIX_EXCEPTION(view.get(c.row, c.col), std::string("get: ") + c.cause);
     EXPECT_MATRIX_EXCEPTION(view.set(c.row, c.col, 0), std::string("set: ") + c.cause);
@@ -232,7 +305,7 @@ TEST(TransposedViewTest, RefusesPositionsOutsideTheViewWithItsOwnTexts) {
 }
 
 TEST(BlockViewTest, MapsPositionsOntoTheBlock) {
-  Matrix<int> a = makeMatrix({{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}});
+  Matrix<int> a{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}};
   BlockView<int> block(a, 2, 2, 2, 3);
   expectEmptyBasePart(block);
   EXPECT_EQ(elementsOf(block), (Grid{{6, 7, 8}, {10, 11, 12}}));
@@ -261,7 +334,7 @@ TEST(BlockViewTest, RefusesPositionsOutsideTheBlockBeforeTheViewedMatrix) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "(" << c.row << ", " << c.col << ")");
-    Matrix<int> a = makeMatrix({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
+    Matrix<int> a{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
     BlockView<int> block(a, 2, 2, 1, 1);
     EXPECT_MATRIX_EXCEPTION(block.get(c.row, c.col), std::string("get: ") + c.cause);
     EXPECT_MATRIX_EXCEPTION(block.set(c.row, c.col, 0), std::string("set: ") + c.cause);
