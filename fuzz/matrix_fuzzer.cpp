@@ -231,7 +231,7 @@ class Session {
         {Op::ConstructDefault, "default constructor", &Session::constructDefault},
         {Op::CopyConstruct, "copy constructor", &Session::copyConstruct},
         {Op::Assign, "operator=", &Session::assign},
-        {Op::Swap, "swap", &Session::swap},
+        {Op::Swap, "swap", &Session::exchange},
         {Op::Resize, "resize", &Session::resize},
         {Op::Get, "get", &Session::get},
         {Op::Set, "set", &Session::set},
@@ -450,8 +450,9 @@ class Session {
     modelAt(target) = Model(modelAt(source));
   }
 
-  // Like assign: mixed pairings on copies, then each kind with its own.
-  void swap() {
+  // swap, as assign does it: mixed pairings on copies, then each kind with its own. Not called
+  // swap, since a function of that name is expected never to throw.
+  void exchange() {
     const int first = pickSlot();
     const int second = pickSlot();
     for (std::size_t k = 0; k < kImpls; ++k) {
