@@ -9,11 +9,8 @@ build_dir=${MATRIX_FUZZ_BUILD_DIR:-build/fuzz}
 seconds=${FUZZ_SECONDS:-60}
 
 printf '\n=== fuzzer: build\n'
-cmake -S . -B "$build_dir" -G "Unix Makefiles" -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMATRIX_BUILD_FUZZERS=ON -DMATRIX_WERROR=ON \
-  -DMATRIX_BUILD_TESTS=OFF -DMATRIX_BUILD_WORKLOAD=OFF -DMATRIX_BUILD_EXAMPLES=OFF \
-  -DMATRIX_INSTALL=OFF >/dev/null
-cmake --build "$build_dir" --target matrix_fuzzer -j"$(nproc)"
+cmake --preset fuzz -B "$build_dir" >/dev/null
+cmake --build "$build_dir" --target matrix_fuzzer
 fuzzer=$build_dir/fuzz/matrix_fuzzer
 
 artifacts=$build_dir/artifacts
