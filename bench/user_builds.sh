@@ -122,19 +122,25 @@ count() {
   sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$result.log" >"$result"
 }
 
-# The counts do not depend on what else the machine runs, so they all run at once.
+# Runs a command in the background once fewer than one per core are running.
+spawn() {
+  while (($(jobs -rp | wc -l) >= $(nproc))); do wait -n; done
+  "$@" &
+}
+
+# The counts do not depend on what else the machine runs, so they run side by side.
 printf '\n=== instructions (callgrind), every build at once\n'
 for name in "${builds[@]}"; do
   bin="${dir_of[$name]}/bin"
-  count "$out/counts/$name.test" -- "$bin/test" &
-  count "$out/counts/$name.reference" -- "$bin/reference" &
+  spawn count "$out/counts/$name.test" -- "$bin/test"
+  spawn count "$out/counts/$name.reference" -- "$bin/reference"
   # One call of each operation at n = 100, as its benchmark makes it (the function measured).
   for run in $("$bin/matrix_bench" --benchmark_list_tests \
     --benchmark_filter='^(Library|Reference)/.*/100$'); do
     result="$out/counts/$name.${run//\//.}"
-    count "$result" --collect-atstart=no --toggle-collect='*measured*' -- "$bin/matrix_bench" \
-      --benchmark_filter="^$run\$" --benchmark_min_time=0 --benchmark_out="$result.json" \
-      --benchmark_out_format=json &
+    spawn count "$result" --collect-atstart=no --toggle-collect='*measured*' -- \
+      "$bin/matrix_bench" --benchmark_filter="^$run\$" --benchmark_min_time=0 \
+      --benchmark_out="$result.json" --benchmark_out_format=json
   done
 done
 wait
