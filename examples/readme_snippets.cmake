@@ -2,6 +2,7 @@
 # of the example programs in SOURCES (a list of paths), which CTest builds and runs: so every
 # C++ snippet a reader copies compiles and prints what the README says. Code holds semicolons,
 # so blocks are cut out by position rather than kept in CMake lists.
+cmake_minimum_required(VERSION 3.16)
 file(READ "${README}" rest)
 set(count 0)
 while(TRUE)
