@@ -637,6 +637,8 @@ class Matrix {
     const auto colSize = static_cast<std::size_t>(colCount);
     constexpr std::size_t maxCount = static_cast<std::size_t>(PTRDIFF_MAX) / sizeof(T);
     if (colSize != 0 && rowSize > maxCount / colSize) matrix_detail::failAllocation();
+    // An empty shape has no element to hold, so a view's 0 x 0 base part allocates nothing.
+    if (rowSize == 0 || colSize == 0) return nullptr;
     return std::unique_ptr<T[]>(new T[rowSize * colSize]());
   }
 
