@@ -86,8 +86,10 @@ def main():
             data.write_text("".join(rows))
             title = f"title {quoted(label)}" if several else "notitle"
             bars.append(f"{quoted(str(data))} using 1:2 with boxes lc {b + 1} {title}")
+            # Upright labels would overlap when several builds stand side by side.
+            labels = "rotate by 90 left offset 0,0.3" if several else "offset 0,0.7"
             bars.append(f"{quoted(str(data))} using 1:2:(sprintf('%.2f', $2)) with labels"
-                        f" offset 0,0.6 font ',7' notitle")
+                        f" {labels} font ',8' notitle")
         tics = ", ".join(f"{quoted(op)} {i}" for i, op in enumerate(present))
 
         script = f"""
@@ -105,10 +107,12 @@ unset logscale
 set title 'library / reference, n = {args.size} (workload: whole run)'
 set xlabel ''
 set ylabel 'time ratio'
-set key top left
+set key top right
 set style fill solid 0.6
 set boxwidth {width * 0.9:.3f}
 set yrange [0:*]
+set autoscale yfixmax
+set offsets 0, 0, graph 0.15, 0
 set xrange [-0.6:{len(present) - 0.4}]
 set xtics ({tics}) rotate by -30
 plot {', '.join(bars)}, 1 with lines dashtype 2 lc rgb 'gray' notitle
