@@ -1,29 +1,47 @@
-// Element access, shapes, copying, assignment, swap, resize and the exception's text.
-#include <gmock/gmock.h>
+// Construction, element access, copying, assignment, swap, resize and the exception's text.
 #include <gtest/gtest.h>
 #include <matrix/Matrix.h>
 
 #include <climits>
 #include <new>
+#include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <type_traits>
-#include <vector>
+#include <utility>
 
+#include "matrix_implementations.h"
 #include "matrix_test_helpers.h"
 
 namespace {
 
+using matrix_test::describe;
 using matrix_test::elementsOf;
-using matrix_test::makeMatrix;
-using Grid = std::vector<std::vector<int>>;
+using matrix_test::Grid;
+using matrix_test::zeros;
 
-Grid zeros(int rowCount, int colCount) {
-  return Grid(static_cast<std::size_t>(rowCount),
-              std::vector<int>(static_cast<std::size_t>(colCount), 0));
+struct Shape {
+  int rows;
+  int cols;
+};
+
+std::ostream& operator<<(std::ostream& os, Shape shape) {
+  return os << shape.rows << " x " << shape.cols;
 }
 
-TEST(AccessTest, DefaultIsOneByOneZero) {
+// Only shapes refused before allocation: anything else would try for gigabytes.
+const Shape unallocatable[] = {
+    {-1, 1},
+    {1, -1},
+    {-1, -1},
+    {INT_MIN, 0},
+    {0, -5},             // a negative count is refused even when the product would be 0
+    {INT_MAX, INT_MAX},  // the int product wraps; the byte count passes PTRDIFF_MAX
+    {INT_MIN, INT_MIN},  // the int product wraps to 0
+};
+
+TEST(ConstructionTest, DefaultIsOneByOneZero) {
   Matrix<int> m;
   EXPECT_EQ(m.getRows(), 1);
   EXPECT_EQ(m.getCols(), 1);
@@ -32,14 +50,10 @@ TEST(AccessTest, DefaultIsOneByOneZero) {
   EXPECT_EQ(m.get(1, 1), 7);
 }
 
-TEST(AccessTest, SizedHasItsShapeAndStartsAtZero) {
-  struct Shape {
-    int rows;
-    int cols;
-  };
+TEST(ConstructionTest, SizedHasItsShapeAndStartsAtZero) {
   for (const Shape shape :
        {Shape{3, 4}, Shape{1, 1}, Shape{5, 1}, Shape{0, 0}, Shape{0, 3}, Shape{3, 0}}) {
-    SCOPED_TRACE(testing::Message() << shape.rows << " x " << shape.cols);
+    SCOPED_TRACE(testing::Message() << shape);
     const Matrix<int> m(shape.rows, shape.cols);
     EXPECT_EQ(m.getRows(), shape.rows);
     EXPECT_EQ(m.getCols(), shape.cols);
@@ -47,23 +61,78 @@ TEST(AccessTest, SizedHasItsShapeAndStartsAtZero) {
   }
 }
 
-TEST(AccessTest, EveryPositionHasItsOwnEntry) {
-  // Two transposed shapes, so that mixing up rows and columns in the storage formula shows.
-  for (const auto& [rowCount, colCount] : {std::pair{2, 3}, std::pair{3, 2}}) {
-    SCOPED_TRACE(testing::Message() << rowCount << " x " << colCount);
-    Matrix<int> m(rowCount, colCount);
-    Grid expected = zeros(rowCount, colCount);
-    for (int i = 1; i <= rowCount; ++i) {
-      for (int j = 1; j <= colCount; ++j) {
-        m.set(i, j, 10 * i + j);
-        expected[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)] = 10 * i + j;
-      }
-    }
-    EXPECT_EQ(elementsOf(m), expected);
+TEST(ConstructionTest, NestedListsGiveTheRowsInOrder) {
+  const Matrix<int> wide{{1, 2, 3}, {4, 5, 6}};
+  EXPECT_EQ(describe(wide), "2 x 3 {{1, 2, 3}, {4, 5, 6}}");
+  const Matrix<int> tall{{1}, {-2}, {INT_MIN}};
+  EXPECT_EQ(describe(tall), "3 x 1 {{1}, {-2}, {-2147483648}}");
+}
+
+TEST(ConstructionTest, RaggedRowsThrow) {
+  EXPECT_MATRIX_EXCEPTION((Matrix<int>{{1, 2}, {3}}), "Matrix: rows differ in length");
+  EXPECT_MATRIX_EXCEPTION((Matrix<int>{{1}, {2, 3}}), "Matrix: rows differ in length");
+  EXPECT_MATRIX_EXCEPTION((Matrix<int>{{1, 2}, {3, 4}, {}}), "Matrix: rows differ in length");
+}
+
+// The list constructor must not take over the braces that meant a shape before it existed.
+TEST(ConstructionTest, BracesAroundCountsStillGiveAShape) {
+  const Matrix<int> sized{2, 3};
+  EXPECT_EQ(elementsOf(sized), zeros(2, 3));
+  const Matrix<int> empty{};
+  EXPECT_EQ(elementsOf(empty), zeros(1, 1));
+}
+
+TEST(ConstructionTest, UnallocatableShapesThrow) {
+  for (const Shape shape : unallocatable) {
+    SCOPED_TRACE(testing::Message() << shape);
+    EXPECT_THROW((void)Matrix<int>(shape.rows, shape.cols), std::bad_array_new_length);
   }
 }
 
-TEST(AccessTest, OutOfRangePositionThrowsAndChangesNothing) {
+// A dimension of INT_MAX with no elements is a shape like any other. Here no loop runs to
+// INT_MAX (the other dimension bounds the outer loops, or the shapes are refused first), so
+// these finish at once in every build; large_shape_test.cpp runs the loops that reach INT_MAX.
+TEST(ShapeTest, EmptyShapesWithADimensionOfIntMax) {
+  const Matrix<int> tall(INT_MAX, 0);
+  const Matrix<int> wide(0, INT_MAX);
+  EXPECT_EQ(describe(Matrix<int>(wide)), "0 x 2147483647 {}");
+  EXPECT_TRUE(wide.isZero());
+  EXPECT_TRUE(wide.equals(Matrix<int>(0, INT_MAX)));
+  EXPECT_FALSE(wide.equals(tall));
+  EXPECT_FALSE(tall.isIdentity());
+  EXPECT_EQ(describe(wide.add(1)), "0 x 2147483647 {}");
+  EXPECT_EQ(describe(wide.add(wide)), "0 x 2147483647 {}");
+  EXPECT_EQ(describe(tall.transpose()), "0 x 2147483647 {}");
+  EXPECT_EQ(describe(wide.multiply(tall)), "0 x 0 {}");
+  EXPECT_MATRIX_EXCEPTION((void)tall.multiply(tall), "multiply: incompatible matrices");
+  Matrix<int> rowsOnly(INT_MAX, 0);
+  EXPECT_NO_THROW(rowsOnly.rowSwap(1, INT_MAX));
+  EXPECT_MATRIX_EXCEPTION(rowsOnly.rowAdd(INT_MAX, 0, 1), "rowAdd: OOB row");
+}
+
+// Element access on every implementation of the interface.
+using AccessTest = matrix_test::ImplementationTest;
+INSTANTIATE_TEST_SUITE_P(Implementations, AccessTest,
+                         testing::ValuesIn(matrix_test::implementations()),
+                         matrix_test::ImplementationName());
+
+TEST_P(AccessTest, EveryPositionHasItsOwnEntry) {
+  // Two transposed shapes, so that mixing up rows and columns in the storage formula shows.
+  for (const Shape shape : {Shape{2, 3}, Shape{3, 2}}) {
+    SCOPED_TRACE(testing::Message() << shape);
+    const auto m = make(Matrix<int>(shape.rows, shape.cols));
+    Grid expected = zeros(shape.rows, shape.cols);
+    for (int i = 1; i <= shape.rows; ++i) {
+      for (int j = 1; j <= shape.cols; ++j) {
+        m->set(i, j, 10 * i + j);
+        expected[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)] = 10 * i + j;
+      }
+    }
+    EXPECT_EQ(elementsOf(*m), expected);
+  }
+}
+
+TEST_P(AccessTest, OutOfRangePositionThrowsAndChangesNothing) {
   struct Case {
     int row;
     int col;
@@ -80,206 +149,260 @@ TEST(AccessTest, OutOfRangePositionThrowsAndChangesNothing) {
       {2, -1, "OOB column"},      {3, INT_MIN, "OOB column"},
       {1, INT_MAX, "OOB column"},
   };
-  const Matrix<int> original = makeMatrix({{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}});
+  const Matrix<int> original{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "(" << c.row << ", " << c.col << ")");
-    Matrix<int> m(original);
-    EXPECT_MATRIX_EXCEPTION(m.get(c.row, c.col), std::string("get: ") + c.cause);
-    EXPECT_MATRIX_EXCEPTION(m.set(c.row, c.col, -1), std::string("set: ") + c.cause);
-    EXPECT_EQ(elementsOf(m), elementsOf(original));
+    const auto m = make(original);
+    EXPECT_MATRIX_EXCEPTION(m->get(c.row, c.col), std::string("get: ") + c.cause);
+    EXPECT_MATRIX_EXCEPTION(m->set(c.row, c.col, -1), std::string("set: ") + c.cause);
+    EXPECT_EQ(elementsOf(*m), elementsOf(original));
   }
 }
 
-TEST(AccessTest, LastPositionIsInRange) {
-  Matrix<int> m(3, 4);
-  m.set(3, 4, 42);
-  EXPECT_EQ(m.get(3, 4), 42);
-  EXPECT_EQ(elementsOf(m), (Grid{{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 42}}));
+TEST_P(AccessTest, LastPositionIsInRange) {
+  const auto m = make(Matrix<int>(3, 4));
+  m->set(3, 4, 42);
+  EXPECT_EQ(m->get(3, 4), 42);
+  EXPECT_EQ(elementsOf(*m), (Grid{{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 42}}));
 }
 
-TEST(AccessTest, EmptyShapesRejectEveryPosition) {
+TEST_P(AccessTest, EmptyShapesRejectEveryPosition) {
   struct Position {
     int row;
     int col;
   };
   // With no rows the row test fails first, whatever the column.
-  for (const auto& [rowCount, colCount] : {std::pair{0, 0}, std::pair{0, 3}}) {
-    Matrix<int> m(rowCount, colCount);
+  for (const Shape shape : {Shape{0, 0}, Shape{0, 3}}) {
+    const auto m = make(Matrix<int>(shape.rows, shape.cols));
     for (const Position p :
          {Position{1, 1}, Position{0, 0}, Position{1, 0}, Position{0, 1}, Position{1, 3}}) {
-      SCOPED_TRACE(testing::Message()
-                   << rowCount << " x " << colCount << " at (" << p.row << ", " << p.col << ")");
-      EXPECT_MATRIX_EXCEPTION(m.get(p.row, p.col), "get: OOB row");
-      EXPECT_MATRIX_EXCEPTION(m.set(p.row, p.col, 1), "set: OOB row");
+      SCOPED_TRACE(testing::Message() << shape << " at (" << p.row << ", " << p.col << ")");
+      EXPECT_MATRIX_EXCEPTION(m->get(p.row, p.col), "get: OOB row");
+      EXPECT_MATRIX_EXCEPTION(m->set(p.row, p.col, 1), "set: OOB row");
     }
   }
   // With rows but no columns every valid row fails the column test.
-  Matrix<int> noColumns(2, 0);
+  const auto noColumns = make(Matrix<int>(2, 0));
   for (const Position p : {Position{1, 1}, Position{2, 0}, Position{2, 1}}) {
     SCOPED_TRACE(testing::Message() << "2 x 0 at (" << p.row << ", " << p.col << ")");
-    EXPECT_MATRIX_EXCEPTION(noColumns.get(p.row, p.col), "get: OOB column");
-    EXPECT_MATRIX_EXCEPTION(noColumns.set(p.row, p.col, 1), "set: OOB column");
+    EXPECT_MATRIX_EXCEPTION(noColumns->get(p.row, p.col), "get: OOB column");
+    EXPECT_MATRIX_EXCEPTION(noColumns->set(p.row, p.col, 1), "set: OOB column");
   }
 }
 
-TEST(CopyTest, CopyIsIndependentOfItsSource) {
-  Matrix<int> a = makeMatrix({{1, 2, 3}, {4, 5, 6}});
-  Matrix<int> b(a);
-  EXPECT_EQ(elementsOf(b), elementsOf(a));
+// Reports one row more than Matrix stores for it.
+class RowsOverstated : public Matrix<int> {
+ public:
+  using Matrix<int>::Matrix;
+  using Matrix<int>::operator=;
+  int getRows() const override { return Matrix<int>::getRows() + 1; }
+};
+
+// Reports one column more than Matrix stores for it.
+class ColsOverstated : public Matrix<int> {
+ public:
+  using Matrix<int>::Matrix;
+  using Matrix<int>::operator=;
+  int getCols() const override { return Matrix<int>::getCols() + 1; }
+};
+
+// The four stored elements, read where they are.
+template <typename M>
+Grid storedTwoByTwo(const M& m) {
+  return {{m.Matrix<int>::get(1, 1), m.Matrix<int>::get(1, 2)},
+          {m.Matrix<int>::get(2, 1), m.Matrix<int>::get(2, 2)}};
+}
+
+template <typename M>
+void fillTwoByTwo(M& m) {
+  m.set(1, 1, 1);
+  m.set(1, 2, 2);
+  m.set(2, 1, 3);
+  m.set(2, 2, 4);
+}
+
+// A row that passes the test against getRows() but lies past the stored rows is refused with
+// the same text, instead of reaching past the array; so are the operations that reach it.
+TEST(StoredShapeTest, RowsPastTheStoredOnesThrowAndTouchNothing) {
+  struct Case {
+    const char* name;
+    void (*run)(RowsOverstated&);
+    const char* text;
+  };
+  const Case cases[] = {
+      {"set(3, 1, 42)", [](RowsOverstated& m) { m.set(3, 1, 42); }, "set: OOB row"},
+      {"get(3, 1)", [](RowsOverstated& m) { (void)m.get(3, 1); }, "get: OOB row"},
+      {"get(3, 2)", [](RowsOverstated& m) { (void)m.get(3, 2); }, "get: OOB row"},
+      {"rowMultiply(3, 2) reads the row first", [](RowsOverstated& m) { m.rowMultiply(3, 2); },
+       "get: OOB row"},
+      {"rowSwap(1, 3) reads both rows first", [](RowsOverstated& m) { m.rowSwap(1, 3); },
+       "get: OOB row"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RowsOverstated m(2, 2);
+    fillTwoByTwo(m);
+    EXPECT_MATRIX_EXCEPTION(c.run(m), c.text);
+    EXPECT_EQ(storedTwoByTwo(m), (Grid{{1, 2}, {3, 4}}));
+  }
+}
+
+// Columns are tested against the stored column count, not getCols(): a column past the stored
+// ones would otherwise alias an element of the next row.
+TEST(StoredShapeTest, ColumnsPastTheStoredOnesThrowAndTouchNothing) {
+  ColsOverstated m(2, 2);
+  fillTwoByTwo(m);
+  EXPECT_MATRIX_EXCEPTION(m.get(1, 3), "get: OOB column");
+  EXPECT_MATRIX_EXCEPTION(m.set(1, 3, 42), "set: OOB column");
+  EXPECT_MATRIX_EXCEPTION(m.get(2, 3), "get: OOB column");
+  EXPECT_MATRIX_EXCEPTION(m.set(2, 3, 42), "set: OOB column");
+  EXPECT_EQ(storedTwoByTwo(m), (Grid{{1, 2}, {3, 4}}));
+}
+
+// Copies may be made of every implementation; the copy is a Matrix of its own.
+using CopyTest = matrix_test::ImplementationTest;
+INSTANTIATE_TEST_SUITE_P(Implementations, CopyTest,
+                         testing::ValuesIn(matrix_test::implementations()),
+                         matrix_test::ImplementationName());
+
+TEST_P(CopyTest, CopyIsIndependentOfItsSource) {
+  const auto a = make(Matrix<int>{{1, 2, 3}, {4, 5, 6}});
+  Matrix<int> b(*a);
+  EXPECT_EQ(elementsOf(b), elementsOf(*a));
 
   b.set(1, 1, 100);
-  EXPECT_EQ(elementsOf(a), (Grid{{1, 2, 3}, {4, 5, 6}}));
-  a.set(2, 3, 200);
+  EXPECT_EQ(elementsOf(*a), (Grid{{1, 2, 3}, {4, 5, 6}}));
+  a->set(2, 3, 200);
   EXPECT_EQ(elementsOf(b), (Grid{{100, 2, 3}, {4, 5, 6}}));
 }
 
-TEST(CopyTest, CopyKeepsEmptyShapes) {
-  for (const auto& [rowCount, colCount] : {std::pair{0, 3}, std::pair{3, 0}, std::pair{0, 0}}) {
-    SCOPED_TRACE(testing::Message() << rowCount << " x " << colCount);
-    const Matrix<int> source(rowCount, colCount);
-    const Matrix<int> copy(source);
-    EXPECT_EQ(copy.getRows(), rowCount);
-    EXPECT_EQ(copy.getCols(), colCount);
+TEST_P(CopyTest, CopyKeepsEmptyShapes) {
+  for (const Shape shape : {Shape{0, 3}, Shape{3, 0}, Shape{0, 0}}) {
+    SCOPED_TRACE(testing::Message() << shape);
+    const auto source = make(Matrix<int>(shape.rows, shape.cols));
+    const Matrix<int> copy(*source);
+    EXPECT_EQ(copy.getRows(), shape.rows);
+    EXPECT_EQ(copy.getCols(), shape.cols);
   }
 }
 
-TEST(AssignmentTest, TakesShapeAndValuesAndLeavesSourceAlone) {
-  struct Case {
-    const char* name;
-    Matrix<int> target;
-    Matrix<int> source;
+// The operations that give a matrix a new shape, on the implementations that take one.
+using AssignmentTest = matrix_test::ImplementationTest;
+using SwapTest = matrix_test::ImplementationTest;
+using ResizeTest = matrix_test::ImplementationTest;
+INSTANTIATE_TEST_SUITE_P(Reshapable, AssignmentTest, testing::ValuesIn(matrix_test::reshapable()),
+                         matrix_test::ImplementationName());
+INSTANTIATE_TEST_SUITE_P(Reshapable, SwapTest, testing::ValuesIn(matrix_test::reshapable()),
+                         matrix_test::ImplementationName());
+INSTANTIATE_TEST_SUITE_P(Reshapable, ResizeTest, testing::ValuesIn(matrix_test::reshapable()),
+                         matrix_test::ImplementationName());
+
+// Pairs of matrices for assignment and swap.
+struct Pair {
+  const char* name;
+  Matrix<int> first;
+  Matrix<int> second;
+};
+
+TEST_P(AssignmentTest, TakesShapeAndValuesAndLeavesSourceAlone) {
+  const Pair cases[] = {
+      {"grow", {{1, 2}, {3, 4}}, {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {11, 12, 13, 14, 15}}},
+      {"shrink", {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, {{-1}, {-2}}},
+      {"same shape", {{1, 2}, {3, 4}}, {{5, 6}, {7, 8}}},
+      {"from empty", {{1, 2}, {3, 4}}, Matrix<int>(0, 4)},
+      {"to empty", Matrix<int>(0, 0), {{9, 8, 7}}},
   };
-  Case cases[] = {
-      {"grow", makeMatrix({{1, 2}, {3, 4}}),
-       makeMatrix({{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {11, 12, 13, 14, 15}})},
-      {"shrink", makeMatrix({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}), makeMatrix({{-1}, {-2}})},
-      {"same shape", makeMatrix({{1, 2}, {3, 4}}), makeMatrix({{5, 6}, {7, 8}})},
-      {"from empty", makeMatrix({{1, 2}, {3, 4}}), Matrix<int>(0, 4)},
-      {"to empty", Matrix<int>(0, 0), makeMatrix({{9, 8, 7}})},
-  };
-  for (Case& c : cases) {
+  for (const Pair& c : cases) {
     SCOPED_TRACE(c.name);
-    const Grid sourceValues = elementsOf(c.source);
-    Matrix<int>& result = (c.target = c.source);
-    EXPECT_EQ(&result, &c.target);
-    EXPECT_EQ(c.target.getRows(), c.source.getRows());
-    EXPECT_EQ(c.target.getCols(), c.source.getCols());
-    EXPECT_EQ(elementsOf(c.target), sourceValues);
-    EXPECT_EQ(elementsOf(c.source), sourceValues);
+    forEachPairing(c.first, c.second, [&](Matrix<int>& target, Matrix<int>& source) {
+      const Grid sourceValues = elementsOf(source);
+      Matrix<int>& result = (target = source);
+      EXPECT_EQ(&result, &target);
+      EXPECT_EQ(target.getRows(), source.getRows());
+      EXPECT_EQ(target.getCols(), source.getCols());
+      EXPECT_EQ(elementsOf(target), sourceValues);
+      EXPECT_EQ(elementsOf(source), sourceValues);
 
-    if (c.target.getRows() > 0) {
-      c.target.set(1, 1, 1000);
-      EXPECT_EQ(elementsOf(c.source), sourceValues);
-    }
+      if (target.getRows() > 0) {
+        target.set(1, 1, 1000);
+        EXPECT_EQ(elementsOf(source), sourceValues);
+      }
+    });
   }
 }
 
-TEST(AssignmentTest, ToItselfKeepsShapeAndValues) {
-  Matrix<int> m = makeMatrix({{1, 2, 3}, {4, 5, 6}});
-  const Matrix<int>& alias = m;  // through an alias, so that no compiler objects to m = m
-  Matrix<int>& result = (m = alias);
-  EXPECT_EQ(&result, &m);
-  EXPECT_EQ(elementsOf(m), (Grid{{1, 2, 3}, {4, 5, 6}}));
+TEST_P(AssignmentTest, ToItselfKeepsShapeAndValues) {
+  const auto m = make(Matrix<int>{{1, 2, 3}, {4, 5, 6}});
+  const Matrix<int>& alias = *m;  // through an alias, so that no compiler objects to m = m
+  Matrix<int>& result = (*m = alias);
+  EXPECT_EQ(&result, m.get());
+  EXPECT_EQ(elementsOf(*m), (Grid{{1, 2, 3}, {4, 5, 6}}));
 }
 
-TEST(SwapTest, ExchangesShapesAndValues) {
-  struct Case {
-    const char* name;
-    Matrix<int> a;
-    Matrix<int> b;
+TEST_P(SwapTest, ExchangesShapesAndValues) {
+  const Pair cases[] = {
+      {"2 x 3 with 4 x 1", {{1, 2, 3}, {4, 5, 6}}, {{-1}, {-2}, {-3}, {-4}}},
+      {"same shape", {{1, 2}, {3, 4}}, {{5, 6}, {7, 8}}},
+      {"with 0 x 2", {{1, 2}, {3, 4}}, Matrix<int>(0, 2)},
+      {"with 3 x 0", {{7}}, Matrix<int>(3, 0)},
   };
-  Case cases[] = {
-      {"2 x 3 with 4 x 1", makeMatrix({{1, 2, 3}, {4, 5, 6}}),
-       makeMatrix({{-1}, {-2}, {-3}, {-4}})},
-      {"same shape", makeMatrix({{1, 2}, {3, 4}}), makeMatrix({{5, 6}, {7, 8}})},
-      {"with 0 x 2", makeMatrix({{1, 2}, {3, 4}}), Matrix<int>(0, 2)},
-      {"with 3 x 0", makeMatrix({{7}}), Matrix<int>(3, 0)},
-  };
-  for (Case& c : cases) {
+  for (const Pair& c : cases) {
     SCOPED_TRACE(c.name);
-    const int aRows = c.a.getRows();
-    const int aCols = c.a.getCols();
-    const Grid aValues = elementsOf(c.a);
-    const int bRows = c.b.getRows();
-    const int bCols = c.b.getCols();
-    const Grid bValues = elementsOf(c.b);
-
-    c.a.swap(c.b);
-    EXPECT_EQ(c.a.getRows(), bRows);
-    EXPECT_EQ(c.a.getCols(), bCols);
-    EXPECT_EQ(elementsOf(c.a), bValues);
-    EXPECT_EQ(c.b.getRows(), aRows);
-    EXPECT_EQ(c.b.getCols(), aCols);
-    EXPECT_EQ(elementsOf(c.b), aValues);
+    forEachPairing(c.first, c.second, [&](Matrix<int>& a, Matrix<int>& b) {
+      a.swap(b);
+      EXPECT_EQ(describe(a), describe(c.second));
+      EXPECT_EQ(describe(b), describe(c.first));
+    });
   }
 }
 
-TEST(SwapTest, WithItselfKeepsShapeAndValues) {
-  Matrix<int> m = makeMatrix({{1, 2, 3}, {4, 5, 6}});
-  m.swap(m);
-  EXPECT_EQ(m.getRows(), 2);
-  EXPECT_EQ(m.getCols(), 3);
-  EXPECT_EQ(elementsOf(m), (Grid{{1, 2, 3}, {4, 5, 6}}));
+TEST_P(SwapTest, WithItselfKeepsShapeAndValues) {
+  const auto m = make(Matrix<int>{{1, 2, 3}, {4, 5, 6}});
+  m->swap(*m);
+  EXPECT_EQ(describe(*m), "2 x 3 {{1, 2, 3}, {4, 5, 6}}");
 }
 
-TEST(ResizeTest, GivesNewShapeOfZeros) {
-  struct Shape {
-    int rows;
-    int cols;
-  };
+TEST_P(ResizeTest, GivesNewShapeOfZeros) {
   // The same shape too: resize always discards the former values.
   for (const Shape shape : {Shape{2, 5}, Shape{3, 3}, Shape{4, 1}, Shape{0, 0}, Shape{0, 2}}) {
-    SCOPED_TRACE(testing::Message() << shape.rows << " x " << shape.cols);
-    Matrix<int> m = makeMatrix({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
-    m.resize(shape.rows, shape.cols);
-    EXPECT_EQ(m.getRows(), shape.rows);
-    EXPECT_EQ(m.getCols(), shape.cols);
-    EXPECT_EQ(elementsOf(m), zeros(shape.rows, shape.cols));
-    EXPECT_MATRIX_EXCEPTION(m.get(shape.rows + 1, 1), "get: OOB row");
+    SCOPED_TRACE(testing::Message() << shape);
+    const auto m = make(Matrix<int>{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
+    m->resize(shape.rows, shape.cols);
+    EXPECT_EQ(m->getRows(), shape.rows);
+    EXPECT_EQ(m->getCols(), shape.cols);
+    EXPECT_EQ(elementsOf(*m), zeros(shape.rows, shape.cols));
+    EXPECT_MATRIX_EXCEPTION(m->get(shape.rows + 1, 1), "get: OOB row");
     if (shape.rows > 0) {
-      EXPECT_MATRIX_EXCEPTION(m.get(1, shape.cols + 1), "get: OOB column");
+      EXPECT_MATRIX_EXCEPTION(m->get(1, shape.cols + 1), "get: OOB column");
     }
   }
 }
 
-TEST(ShapeTest, UnallocatableShapesThrowAndChangeNothing) {
-  struct Shape {
-    int rows;
-    int cols;
-  };
-  // Only shapes refused before allocation: anything else would try for gigabytes.
-  const Shape shapes[] = {
-      {-1, 1},
-      {1, -1},
-      {-1, -1},
-      {INT_MIN, 0},
-      {0, -5},             // a negative count is refused even when the product would be 0
-      {INT_MAX, INT_MAX},  // the int product wraps; the byte count passes PTRDIFF_MAX
-      {INT_MIN, INT_MIN},  // the int product wraps to 0
-  };
-  for (const Shape shape : shapes) {
-    SCOPED_TRACE(testing::Message() << shape.rows << " x " << shape.cols);
-    EXPECT_THROW((void)Matrix<int>(shape.rows, shape.cols), std::bad_array_new_length);
-
-    Matrix<int> m = makeMatrix({{1, 2, 3}, {4, 5, 6}});
-    EXPECT_THROW(m.resize(shape.rows, shape.cols), std::bad_array_new_length);
+TEST_P(ResizeTest, UnallocatableShapesThrowAndChangeNothing) {
+  for (const Shape shape : unallocatable) {
+    SCOPED_TRACE(testing::Message() << shape);
+    const auto m = make(Matrix<int>{{1, 2, 3}, {4, 5, 6}});
+    EXPECT_THROW(m->resize(shape.rows, shape.cols), std::bad_array_new_length);
     // A changed shape would send elementsOf far past the array.
-    ASSERT_EQ(m.getRows(), 2);
-    ASSERT_EQ(m.getCols(), 3);
-    EXPECT_EQ(elementsOf(m), (Grid{{1, 2, 3}, {4, 5, 6}}));
+    ASSERT_EQ(m->getRows(), 2);
+    ASSERT_EQ(m->getCols(), 3);
+    EXPECT_EQ(elementsOf(*m), (Grid{{1, 2, 3}, {4, 5, 6}}));
   }
 }
 
+// getName hands out a copy, and the exception keeps a copy of its own: neither the string it
+// was made from nor the exception it was copied from needs to outlive it.
 TEST(MatrixExceptionTest, GetNameReturnsACopyOfTheText) {
   static_assert(
       std::is_same_v<decltype(std::declval<const MatrixException&>().getName()), std::string>,
       "getName must hand out a copy, not a view of the exception's own text");
-  const MatrixException e("set: OOB row");
-  std::string name = e.getName();
-  name[0] = 'X';
-  EXPECT_EQ(e.getName(), "set: OOB row");
+  std::string text = "set: OOB row";
+  std::optional<MatrixException> original(std::in_place, text);
+  text.assign("a longer text that takes the place of the first one");
+  EXPECT_EQ(original->getName(), "set: OOB row");
 
-  const MatrixException copy(e);
+  const MatrixException copy(*original);
+  original.reset();
   EXPECT_EQ(copy.getName(), "set: OOB row");
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <new>
 #include <ostream>
 #include <streambuf>
@@ -56,8 +57,8 @@ void release(void* p) noexcept {
 namespace {
 
 using matrix_test::elementsOf;
-using matrix_test::makeMatrix;
-using Grid = std::vector<std::vector<int>>;
+using matrix_test::fromGrid;
+using matrix_test::Grid;
 
 // A stream over a fixed array, so that writing to it never allocates: print's own allocations
 // are then the only ones made while a failure is armed.
@@ -100,16 +101,6 @@ struct Outcome {
 const Grid gridA = {{1, 2, 3}, {4, 5, 6}};
 const Grid gridB = {{10, 20, 30}, {40, 50, 60}};
 const Grid gridC = {{1, 0}, {0, 1}, {2, 3}};
-
-Matrix<int> fromGrid(const Grid& grid) {
-  Matrix<int> m(static_cast<int>(grid.size()), static_cast<int>(grid.front().size()));
-  for (std::size_t i = 0; i < grid.size(); ++i) {
-    for (std::size_t j = 0; j < grid[i].size(); ++j) {
-      m.set(static_cast<int>(i + 1), static_cast<int>(j + 1), grid[i][j]);
-    }
-  }
-  return m;
-}
 
 struct Operands {
   Matrix<int> a = fromGrid(gridA);
@@ -162,6 +153,14 @@ TEST(AllocationFailureTest, EveryAllocatingOperationFailsCleanly) {
       {"sized constructor", [](Operands&, Outcome& out) { out.keep(Matrix<int>(2, 3)); },
        [](const Operands&, const Outcome& out) {
          expectMatrix(out, 2, 3, {0, 0, 0, 0, 0, 0});
+       },
+       Changes::nothing, false},
+      {"nested list constructor",
+       [](Operands&, Outcome& out) {
+         out.keep(Matrix<int>{{1, 2}, {3, 4}});
+       },
+       [](const Operands&, const Outcome& out) {
+         expectMatrix(out, 2, 2, {1, 2, 3, 4});
        },
        Changes::nothing, false},
       {"copy constructor",
@@ -301,7 +300,7 @@ TEST(AllocationFailureTest, EveryAllocatingOperationFailsCleanly) {
 
       // Whatever state the run left, every operand takes a new value and can be destroyed.
       for (Matrix<int>* m : {&ops.a, &ops.b, &ops.c}) {
-        *m = makeMatrix({{7, 8}});
+        *m = Matrix<int>{{7, 8}};
         EXPECT_EQ(elementsOf(*m), (Grid{{7, 8}}));
       }
       if (threwOther) break;
@@ -310,6 +309,27 @@ TEST(AllocationFailureTest, EveryAllocatingOperationFailsCleanly) {
     // Every case allocates, so its first run must fail; otherwise nothing was tested.
     EXPECT_GT(failedRuns, 0) << "no allocation was ever made to fail";
   }
+}
+
+// Ragged rows are refused before any element array is allocated: the one allocation left is
+// the exception's own text, which a MatrixException made directly needs as well.
+TEST(AllocationFailureTest, RaggedRowsAllocateNoElements) {
+  ASSERT_TRUE(replacementIsActive()) << "the replacement operator new is not in use";
+  const auto allocationsMadeBy = [](void (*action)()) {
+    state.armedCount = 0;
+    state.failed = false;
+    state.failAt = std::numeric_limits<std::size_t>::max();  // counts, never fails
+    try {
+      action();
+    } catch (const MatrixException&) {
+    }
+    state.failAt = 0;
+    return state.armedCount;
+  };
+  const std::size_t ragged = allocationsMadeBy([] { (void)Matrix<int>{{1, 2, 3}, {4, 5}}; });
+  const std::size_t textAlone =
+      allocationsMadeBy([] { throw MatrixException("Matrix: rows differ in length"); });
+  EXPECT_EQ(ragged, textAlone);
 }
 
 }  // namespace

@@ -1,128 +1,141 @@
-// Whole-matrix arithmetic: sums, differences, products, the scalar sum and the transpose.
-#include <gmock/gmock.h>
+// Whole-matrix arithmetic: sums, differences, products, the scalar sum and the transpose, on
+// every implementation of the interface.
 #include <gtest/gtest.h>
 #include <matrix/Matrix.h>
 
 #include <climits>
+#include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <string>
-#include <vector>
 
+#include "matrix_implementations.h"
 #include "matrix_test_helpers.h"
 
 namespace {
 
 using matrix_test::elementsOf;
-using matrix_test::makeMatrix;
-using Grid = std::vector<std::vector<int>>;
-using Operation = std::function<Matrix<int>(const Matrix<int>&, const Matrix<int>&)>;
+using matrix_test::Grid;
+using matrix_test::zeros;
+using Binary = Matrix<int> (*)(const Matrix<int>&, const Matrix<int>&);
+using Unary = std::function<Matrix<int>(const Matrix<int>&)>;
 
 Matrix<int> add(const Matrix<int>& a, const Matrix<int>& b) { return a.add(b); }
 Matrix<int> subtract(const Matrix<int>& a, const Matrix<int>& b) { return a.subtract(b); }
 Matrix<int> multiply(const Matrix<int>& a, const Matrix<int>& b) { return a.multiply(b); }
-Matrix<int> transpose(const Matrix<int>& a, const Matrix<int>&) { return a.transpose(); }
-Operation addScalar(int scalar) {
-  return [scalar](const Matrix<int>& a, const Matrix<int>&) { return a.add(scalar); };
+Matrix<int> transpose(const Matrix<int>& a) { return a.transpose(); }
+Unary addScalar(int scalar) {
+  return [scalar](const Matrix<int>& a) { return a.add(scalar); };
 }
 
-// One operation on two operands (the second ignored by the scalar sum and the transpose).
-struct Case {
+struct BinaryCase {
   const char* name;
-  Operation operation;
+  Binary operation;
   Matrix<int> left;
   Matrix<int> right;
   Grid expected;
 };
 
-// Checks the result and that neither operand changed.
-void expectResults(const std::vector<Case>& cases) {
+struct UnaryCase {
+  const char* name;
+  Unary operation;
+  Matrix<int> operand;
+  Grid expected;
+};
+
+class ArithmeticTest : public matrix_test::ImplementationTest {
+ protected:
+  // Checks each result and that no operand changed.
+  static void expectBinaryResults(std::initializer_list<BinaryCase> cases) {
+    for (const BinaryCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      forEachPairing(c.left, c.right, [&](const Matrix<int>& left, const Matrix<int>& right) {
+        EXPECT_EQ(elementsOf(c.operation(left, right)), c.expected);
+        EXPECT_EQ(elementsOf(left), elementsOf(c.left));
+        EXPECT_EQ(elementsOf(right), elementsOf(c.right));
+      });
+    }
+  }
+
+  static void expectUnaryResults(std::initializer_list<UnaryCase> cases) {
+    for (const UnaryCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      const auto operand = make(c.operand);
+      EXPECT_EQ(elementsOf(c.operation(*operand)), c.expected);
+      EXPECT_EQ(elementsOf(*operand), elementsOf(c.operand));
+    }
+  }
+};
+
+using TransposeTest = matrix_test::ImplementationTest;
+INSTANTIATE_TEST_SUITE_P(Implementations, ArithmeticTest,
+                         testing::ValuesIn(matrix_test::implementations()),
+                         matrix_test::ImplementationName());
+INSTANTIATE_TEST_SUITE_P(Implementations, TransposeTest,
+                         testing::ValuesIn(matrix_test::implementations()),
+                         matrix_test::ImplementationName());
+
+TEST_P(ArithmeticTest, ComputesEachOperation) {
+  expectBinaryResults({
+      {"add",
+       add,
+       {{1, 2, 3}, {4, 5, 6}},
+       {{10, 20, 30}, {40, 50, 60}},
+       {{11, 22, 33}, {44, 55, 66}}},
+      {"subtract is left minus right", subtract, {{5, 7}}, {{2, 3}}, {{3, 4}}},
+      {"subtract into negatives", subtract, {{1}, {2}}, {{3}, {-5}}, {{-2}, {7}}},
+      {"multiply 2 x 3 by 3 x 4",
+       multiply,
+       {{1, 2, 3}, {4, 5, 6}},
+       {{1, 0, 2, -1}, {0, 1, 3, 2}, {4, -2, 0, 1}},
+       {{13, -4, 8, 6}, {28, -7, 23, 12}}},
+      {"multiply row by column", multiply, {{1, 2, 3}}, {{4}, {5}, {6}}, {{32}}},
+      {"multiply column by row", multiply, {{1}, {2}}, {{3, 4, 5}}, {{3, 4, 5}, {6, 8, 10}}},
+      {"multiply is not commutative",
+       multiply,
+       {{0, 1}, {0, 0}},
+       {{0, 0}, {1, 0}},
+       {{1, 0}, {0, 0}}},
+  });
+  expectUnaryResults({
+      {"add scalar reaches the last row and column",
+       addScalar(10),
+       {{1, 2}, {3, 4}},
+       {{11, 12}, {13, 14}}},
+      {"add negative scalar", addScalar(-5), {{1, 2, 3}}, {{-4, -3, -2}}},
+      {"transpose square", transpose, {{1, 2}, {3, 4}}, {{1, 3}, {2, 4}}},
+      {"transpose wide", transpose, {{1, 2, 3}, {4, 5, 6}}, {{1, 4}, {2, 5}, {3, 6}}},
+      {"transpose tall", transpose, {{1}, {2}, {3}}, {{1, 2, 3}}},
+      {"transpose 1 x 1", transpose, {{9}}, {{9}}},
+  });
+}
+
+// One object as both operands, not two equal copies: the result must not be written into the
+// operand while it is still being read.
+TEST_P(ArithmeticTest, OperandMayBeTheSameMatrix) {
+  struct Case {
+    const char* name;
+    Binary operation;
+    Matrix<int> operand;
+    Grid expected;
+  };
+  const Case cases[] = {
+      {"add", add, {{1, 2}, {3, 4}}, {{2, 4}, {6, 8}}},
+      {"subtract", subtract, {{1, -2, 3}, {4, 5, -6}}, {{0, 0, 0}, {0, 0, 0}}},
+      {"multiply", multiply, {{1, 2}, {3, 4}}, {{7, 10}, {15, 22}}},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Grid leftBefore = elementsOf(c.left);
-    const Grid rightBefore = elementsOf(c.right);
-    const Matrix<int> result = c.operation(c.left, c.right);
-    EXPECT_EQ(elementsOf(result), c.expected);
-    EXPECT_EQ(elementsOf(c.left), leftBefore);
-    EXPECT_EQ(elementsOf(c.right), rightBefore);
+    const auto m = make(c.operand);
+    EXPECT_EQ(elementsOf(c.operation(*m, *m)), c.expected);
+    EXPECT_EQ(elementsOf(*m), elementsOf(c.operand));
   }
 }
 
-// The second operand of the operations that take one.
-const Matrix<int> unused(0, 0);
-
-TEST(ArithmeticTest, ComputesEachOperation) {
-  expectResults({
-      {"add",
-       add,
-       makeMatrix({{1, 2, 3}, {4, 5, 6}}),
-       makeMatrix({{10, 20, 30}, {40, 50, 60}}),
-       {{11, 22, 33}, {44, 55, 66}}},
-      {"subtract is left minus right",
-       subtract,
-       makeMatrix({{5, 7}}),
-       makeMatrix({{2, 3}}),
-       {{3, 4}}},
-      {"subtract into negatives",
-       subtract,
-       makeMatrix({{1}, {2}}),
-       makeMatrix({{3}, {-5}}),
-       {{-2}, {7}}},
-      {"multiply 2 x 3 by 3 x 4",
-       multiply,
-       makeMatrix({{1, 2, 3}, {4, 5, 6}}),
-       makeMatrix({{1, 0, 2, -1}, {0, 1, 3, 2}, {4, -2, 0, 1}}),
-       {{13, -4, 8, 6}, {28, -7, 23, 12}}},
-      {"multiply row by column",
-       multiply,
-       makeMatrix({{1, 2, 3}}),
-       makeMatrix({{4}, {5}, {6}}),
-       {{32}}},
-      {"multiply column by row",
-       multiply,
-       makeMatrix({{1}, {2}}),
-       makeMatrix({{3, 4, 5}}),
-       {{3, 4, 5}, {6, 8, 10}}},
-      {"multiply is not commutative",
-       multiply,
-       makeMatrix({{0, 1}, {0, 0}}),
-       makeMatrix({{0, 0}, {1, 0}}),
-       {{1, 0}, {0, 0}}},
-      {"add scalar reaches the last row and column",
-       addScalar(10),
-       makeMatrix({{1, 2}, {3, 4}}),
-       unused,
-       {{11, 12}, {13, 14}}},
-      {"add negative scalar", addScalar(-5), makeMatrix({{1, 2, 3}}), unused, {{-4, -3, -2}}},
-      {"transpose square", transpose, makeMatrix({{1, 2}, {3, 4}}), unused, {{1, 3}, {2, 4}}},
-      {"transpose wide",
-       transpose,
-       makeMatrix({{1, 2, 3}, {4, 5, 6}}),
-       unused,
-       {{1, 4}, {2, 5}, {3, 6}}},
-      {"transpose tall", transpose, makeMatrix({{1}, {2}, {3}}), unused, {{1, 2, 3}}},
-      {"transpose 1 x 1", transpose, makeMatrix({{9}}), unused, {{9}}},
-  });
-}
-
-TEST(ArithmeticTest, OperandMayBeTheSameMatrix) {
-  const Matrix<int> square = makeMatrix({{1, 2}, {3, 4}});
-  const Matrix<int> wide = makeMatrix({{1, -2, 3}, {4, 5, -6}});
-  expectResults({
-      {"add", add, square, square, {{2, 4}, {6, 8}}},
-      {"subtract", subtract, wide, wide, {{0, 0, 0}, {0, 0, 0}}},
-      {"multiply", multiply, square, square, {{7, 10}, {15, 22}}},
-  });
-  // Through one object, not two equal copies: the result must not be written into it.
-  EXPECT_EQ(elementsOf(square.multiply(square)), (Grid{{7, 10}, {15, 22}}));
-  EXPECT_EQ(elementsOf(wide.subtract(wide)), (Grid{{0, 0, 0}, {0, 0, 0}}));
-  EXPECT_EQ(elementsOf(square), (Grid{{1, 2}, {3, 4}}));
-  EXPECT_EQ(elementsOf(wide), (Grid{{1, -2, 3}, {4, 5, -6}}));
-}
-
-TEST(ArithmeticTest, ShapeMismatchThrowsItsText) {
+TEST_P(ArithmeticTest, ShapeMismatchThrowsItsText) {
   struct Mismatch {
     const char* name;
-    Operation operation;
+    Binary operation;
     const char* text;
     int leftRows, leftCols, rightRows, rightCols;
   };
@@ -139,105 +152,96 @@ TEST(ArithmeticTest, ShapeMismatchThrowsItsText) {
   };
   for (const Mismatch& c : cases) {
     SCOPED_TRACE(c.name);
-    Matrix<int> left(c.leftRows, c.leftCols);
-    Matrix<int> right(c.rightRows, c.rightCols);
-    if (c.leftRows > 0 && c.leftCols > 0) left.set(1, 1, 5);
-    if (c.rightRows > 0 && c.rightCols > 0) right.set(1, 1, 7);
-    const Grid leftBefore = elementsOf(left);
-    const Grid rightBefore = elementsOf(right);
-    EXPECT_MATRIX_EXCEPTION(c.operation(left, right), c.text);
-    EXPECT_EQ(elementsOf(left), leftBefore);
-    EXPECT_EQ(elementsOf(right), rightBefore);
-    EXPECT_EQ(left.getCols(), c.leftCols);
-    EXPECT_EQ(right.getCols(), c.rightCols);
+    Matrix<int> leftValues(c.leftRows, c.leftCols);
+    Matrix<int> rightValues(c.rightRows, c.rightCols);
+    if (c.leftRows > 0 && c.leftCols > 0) leftValues.set(1, 1, 5);
+    if (c.rightRows > 0 && c.rightCols > 0) rightValues.set(1, 1, 7);
+    forEachPairing(leftValues, rightValues, [&](const Matrix<int>& left, const Matrix<int>& right) {
+      EXPECT_MATRIX_EXCEPTION(c.operation(left, right), c.text);
+      EXPECT_EQ(elementsOf(left), elementsOf(leftValues));
+      EXPECT_EQ(elementsOf(right), elementsOf(rightValues));
+      EXPECT_EQ(left.getCols(), c.leftCols);
+      EXPECT_EQ(right.getCols(), c.rightCols);
+    });
   }
 }
 
-TEST(ArithmeticTest, EmptyShapesGiveEmptyOrZeroResults) {
+TEST_P(ArithmeticTest, EmptyShapesGiveEmptyOrZeroResults) {
   struct EmptyCase {
     const char* name;
-    std::function<Matrix<int>()> operation;
+    std::function<Matrix<int>(const Matrix<int>&, const Matrix<int>&)> operation;
+    Matrix<int> left;
+    Matrix<int> right;  // unused by the scalar sum and the transpose
     int rows;
     int cols;
   };
+  const Matrix<int> unused(0, 0);
   const EmptyCase cases[] = {
       // An empty inner dimension makes every element an empty sum.
-      {"3 x 0 times 0 x 4", [] { return Matrix<int>(3, 0).multiply(Matrix<int>(0, 4)); }, 3, 4},
-      {"1 x 0 times 0 x 1", [] { return Matrix<int>(1, 0).multiply(Matrix<int>(0, 1)); }, 1, 1},
-      {"0 x 3 times 3 x 2", [] { return Matrix<int>(0, 3).multiply(Matrix<int>(3, 2)); }, 0, 2},
-      {"2 x 3 times 3 x 0", [] { return Matrix<int>(2, 3).multiply(Matrix<int>(3, 0)); }, 2, 0},
-      {"0 x 3 plus 0 x 3", [] { return Matrix<int>(0, 3).add(Matrix<int>(0, 3)); }, 0, 3},
-      {"0 x 3 minus 0 x 3", [] { return Matrix<int>(0, 3).subtract(Matrix<int>(0, 3)); }, 0, 3},
-      {"0 x 3 plus scalar", [] { return Matrix<int>(0, 3).add(1); }, 0, 3},
-      {"2 x 0 plus scalar", [] { return Matrix<int>(2, 0).add(1); }, 2, 0},
-      {"transpose 0 x 3", [] { return Matrix<int>(0, 3).transpose(); }, 3, 0},
-      {"transpose 3 x 0", [] { return Matrix<int>(3, 0).transpose(); }, 0, 3},
+      {"3 x 0 times 0 x 4", multiply, Matrix<int>(3, 0), Matrix<int>(0, 4), 3, 4},
+      {"1 x 0 times 0 x 1", multiply, Matrix<int>(1, 0), Matrix<int>(0, 1), 1, 1},
+      {"0 x 3 times 3 x 2", multiply, Matrix<int>(0, 3), Matrix<int>(3, 2), 0, 2},
+      {"2 x 3 times 3 x 0", multiply, Matrix<int>(2, 3), Matrix<int>(3, 0), 2, 0},
+      {"0 x 3 plus 0 x 3", add, Matrix<int>(0, 3), Matrix<int>(0, 3), 0, 3},
+      {"0 x 3 minus 0 x 3", subtract, Matrix<int>(0, 3), Matrix<int>(0, 3), 0, 3},
+      {"0 x 3 plus scalar", [](const auto& a, const auto&) { return a.add(1); }, Matrix<int>(0, 3),
+       unused, 0, 3},
+      {"2 x 0 plus scalar", [](const auto& a, const auto&) { return a.add(1); }, Matrix<int>(2, 0),
+       unused, 2, 0},
+      {"transpose 0 x 3", [](const auto& a, const auto&) { return a.transpose(); },
+       Matrix<int>(0, 3), unused, 3, 0},
+      {"transpose 3 x 0", [](const auto& a, const auto&) { return a.transpose(); },
+       Matrix<int>(3, 0), unused, 0, 3},
   };
   for (const EmptyCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const Matrix<int> result = c.operation();
-    EXPECT_EQ(result.getRows(), c.rows);
-    EXPECT_EQ(result.getCols(), c.cols);
-    EXPECT_EQ(elementsOf(result), Grid(static_cast<std::size_t>(c.rows),
-                                       std::vector<int>(static_cast<std::size_t>(c.cols), 0)));
+    forEachPairing(c.left, c.right, [&](const Matrix<int>& left, const Matrix<int>& right) {
+      const Matrix<int> result = c.operation(left, right);
+      EXPECT_EQ(result.getRows(), c.rows);
+      EXPECT_EQ(result.getCols(), c.cols);
+      EXPECT_EQ(elementsOf(result), zeros(c.rows, c.cols));
+    });
   }
 }
 
-TEST(TransposeTest, TwiceRestoresTheMatrix) {
+TEST_P(TransposeTest, TwiceRestoresTheMatrix) {
   const Matrix<int> matrices[] = {
-      makeMatrix({{1, 2, 3}, {4, 5, 6}}),
-      makeMatrix({{1, 2}, {3, 4}, {5, 6}}),
-      makeMatrix({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}),
-      makeMatrix({{1, 2, 3, 4}}),
-      makeMatrix({{7}}),
+      {{1, 2, 3}, {4, 5, 6}},
+      {{1, 2}, {3, 4}, {5, 6}},
+      {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}},
+      {{1, 2, 3, 4}},
+      {{7}},
   };
-  for (const Matrix<int>& m : matrices) {
-    SCOPED_TRACE(testing::Message() << m.getRows() << " x " << m.getCols());
-    const Matrix<int> once = m.transpose();
-    ASSERT_EQ(once.getRows(), m.getCols());
-    ASSERT_EQ(once.getCols(), m.getRows());
+  for (const Matrix<int>& values : matrices) {
+    SCOPED_TRACE(testing::Message() << values.getRows() << " x " << values.getCols());
+    const auto m = make(values);
+    const Matrix<int> once = m->transpose();
+    ASSERT_EQ(once.getRows(), m->getCols());
+    ASSERT_EQ(once.getCols(), m->getRows());
     for (int i = 1; i <= once.getRows(); ++i) {
-      for (int j = 1; j <= once.getCols(); ++j) EXPECT_EQ(once.get(i, j), m.get(j, i));
+      for (int j = 1; j <= once.getCols(); ++j) EXPECT_EQ(once.get(i, j), m->get(j, i));
     }
-    EXPECT_EQ(elementsOf(once.transpose()), elementsOf(m));
+    EXPECT_EQ(elementsOf(make(once)->transpose()), elementsOf(values));
   }
 }
 
 // These overflow on purpose; the library must wrap them without undefined behaviour, which the
 // sanitizer build would report.
-TEST(ArithmeticTest, OverflowWrapsInThirtyTwoBits) {
-  expectResults({
-      {"largest plus scalar 1", addScalar(1), makeMatrix({{INT_MAX}}), unused, {{INT_MIN}}},
-      {"smallest plus scalar -1", addScalar(-1), makeMatrix({{INT_MIN}}), unused, {{INT_MAX}}},
-      {"add both ways",
-       add,
-       makeMatrix({{INT_MAX, INT_MIN}}),
-       makeMatrix({{1, -1}}),
-       {{INT_MIN, INT_MAX}}},
-      {"add largest to itself", add, makeMatrix({{INT_MAX}}), makeMatrix({{INT_MAX}}), {{-2}}},
-      {"subtract both ways",
-       subtract,
-       makeMatrix({{INT_MIN, INT_MAX}}),
-       makeMatrix({{1, -1}}),
-       {{INT_MAX, INT_MIN}}},
-      {"negate the smallest", subtract, makeMatrix({{0}}), makeMatrix({{INT_MIN}}), {{INT_MIN}}},
-      {"a 2^16 by 2^16 term adds 0",
-       multiply,
-       makeMatrix({{65536, 3}}),
-       makeMatrix({{65536}, {4}}),
-       {{12}}},
-      {"product past the largest",
-       multiply,
-       makeMatrix({{46341}}),
-       makeMatrix({{46341}}),
-       {{-2147479015}}},
-      {"largest times 2", multiply, makeMatrix({{INT_MAX}}), makeMatrix({{2}}), {{-2}}},
-      {"smallest times -1", multiply, makeMatrix({{INT_MIN}}), makeMatrix({{-1}}), {{INT_MIN}}},
-      {"running sum past the largest",
-       multiply,
-       makeMatrix({{INT_MAX, 1}}),
-       makeMatrix({{1}, {1}}),
-       {{INT_MIN}}},
+TEST_P(ArithmeticTest, OverflowWrapsInThirtyTwoBits) {
+  expectBinaryResults({
+      {"add both ways", add, {{INT_MAX, INT_MIN}}, {{1, -1}}, {{INT_MIN, INT_MAX}}},
+      {"add largest to itself", add, {{INT_MAX}}, {{INT_MAX}}, {{-2}}},
+      {"subtract both ways", subtract, {{INT_MIN, INT_MAX}}, {{1, -1}}, {{INT_MAX, INT_MIN}}},
+      {"negate the smallest", subtract, {{0}}, {{INT_MIN}}, {{INT_MIN}}},
+      {"a 2^16 by 2^16 term adds 0", multiply, {{65536, 3}}, {{65536}, {4}}, {{12}}},
+      {"product past the largest", multiply, {{46341}}, {{46341}}, {{-2147479015}}},
+      {"largest times 2", multiply, {{INT_MAX}}, {{2}}, {{-2}}},
+      {"smallest times -1", multiply, {{INT_MIN}}, {{-1}}, {{INT_MIN}}},
+      {"running sum past the largest", multiply, {{INT_MAX, 1}}, {{1}, {1}}, {{INT_MIN}}},
+  });
+  expectUnaryResults({
+      {"largest plus scalar 1", addScalar(1), {{INT_MAX}}, {{INT_MIN}}},
+      {"smallest plus scalar -1", addScalar(-1), {{INT_MIN}}, {{INT_MAX}}},
   });
 }
 

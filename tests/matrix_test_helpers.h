@@ -1,59 +1,181 @@
-// Small helpers shared by the matrix tests: building matrices, reading them whole, and
-// checking MatrixException by its text.
+// Helpers shared by the matrix tests: grids of expected elements, building and reading whole
+// matrices, describing what an action did, and checking MatrixException by its text.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <matrix/Matrix.h>
 
-#include <initializer_list>
+#include <cstddef>
+#include <exception>
+#include <new>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace matrix_test {
 
-// A Matrix<int> with the given rows; every row must have the same length. Build empty shapes
-// with the sized constructor, since {} cannot say how many columns a 0-row matrix has.
-inline Matrix<int> makeMatrix(std::initializer_list<std::initializer_list<int>> values) {
-  const auto rowCount = static_cast<int>(values.size());
-  const int colCount = rowCount == 0 ? 0 : static_cast<int>(values.begin()->size());
-  Matrix<int> m(rowCount, colCount);
-  int i = 1;
-  for (const auto& row : values) {
-    int j = 1;
-    for (const int value : row) m.set(i, j++, value);
-    ++i;
+// Elements row by row, so that whole matrices compare in one EXPECT_EQ (a shape mismatch shows
+// as a different number of rows or row lengths).
+template <typename T>
+using GridOf = std::vector<std::vector<T>>;
+using Grid = GridOf<int>;
+
+template <typename T = int>
+GridOf<T> zeros(int rowCount, int colCount) {
+  return GridOf<T>(static_cast<std::size_t>(rowCount),
+                   std::vector<T>(static_cast<std::size_t>(colCount), T{}));
+}
+
+// A matrix holding the grid, set element by element; a grid without rows gives 0 x 0.
+template <typename T>
+Matrix<T> fromGrid(const GridOf<T>& grid) {
+  const auto rowCount = static_cast<int>(grid.size());
+  const int colCount = grid.empty() ? 0 : static_cast<int>(grid.front().size());
+  Matrix<T> m(rowCount, colCount);
+  for (int i = 1; i <= rowCount; ++i) {
+    const std::vector<T>& row = grid[static_cast<std::size_t>(i - 1)];
+    for (int j = 1; j <= colCount; ++j) m.set(i, j, row[static_cast<std::size_t>(j - 1)]);
   }
   return m;
 }
 
-// Every element, row by row, read through get, so that whole matrices compare in one EXPECT_EQ
-// (a shape mismatch shows as a different number of rows or row lengths).
-inline std::vector<std::vector<int>> elementsOf(const Matrix<int>& m) {
-  std::vector<std::vector<int>> result;
+// Element (i, j) is 10 * i + j, so that every position of every operand holds its own value.
+template <typename T = int>
+Matrix<T> numbered(int rowCount, int colCount) {
+  Matrix<T> m(rowCount, colCount);
+  for (int i = 1; i <= rowCount; ++i) {
+    for (int j = 1; j <= colCount; ++j) m.set(i, j, static_cast<T>(10 * i + j));
+  }
+  return m;
+}
+
+// Every element, read through get.
+template <typename T>
+GridOf<T> elementsOf(const Matrix<T>& m) {
+  GridOf<T> result;
   for (int i = 1; i <= m.getRows(); ++i) {
-    std::vector<int> row;
+    std::vector<T> row;
     for (int j = 1; j <= m.getCols(); ++j) row.push_back(m.get(i, j));
     result.push_back(row);
   }
   return result;
 }
 
+// Shape and elements as one line, "2 x 3 {{1, 2, 3}, {4, 5, 6}}"; elements are promoted, so
+// that a std::int8_t shows as a number.
+template <typename T>
+std::string describe(const Matrix<T>& m) {
+  std::ostringstream out;
+  out << m.getRows() << " x " << m.getCols() << " {";
+  const GridOf<T> grid = elementsOf(m);
+  for (std::size_t i = 0; i < grid.size(); ++i) {
+    out << (i == 0 ? "{" : ", {");
+    for (std::size_t j = 0; j < grid[i].size(); ++j) out << (j == 0 ? "" : ", ") << +grid[i][j];
+    out << "}";
+  }
+  out << "}";
+  return out.str();
+}
+
+// What calling action threw, as text: "" when it threw nothing, "MatrixException: <its text>",
+// or the name of a standard exception. MatrixException is not a std::exception, so
+// testing::ThrowsMessage cannot read it.
+template <typename Action>
+std::string thrownBy(Action&& action) {
+  try {
+    std::forward<Action>(action)();
+  } catch (const MatrixException& e) {
+    return "MatrixException: " + e.getName();
+  } catch (const std::bad_array_new_length&) {
+    return "std::bad_array_new_length";
+  } catch (const std::bad_alloc&) {
+    return "std::bad_alloc";
+  } catch (const std::exception& e) {
+    return std::string("std::exception: ") + e.what();
+  } catch (...) {
+    return "an exception of another type";
+  }
+  return "";
+}
+
 // Succeeds when calling action throws a MatrixException whose text is exactly expectedText.
-// MatrixException is not a std::exception, so testing::ThrowsMessage cannot read it.
 template <typename Action>
 testing::AssertionResult throwsMatrixException(Action&& action, const std::string& expectedText) {
-  try {
-    action();
-  } catch (const MatrixException& e) {
-    if (e.getName() == expectedText) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "threw MatrixException \"" << e.getName()
-                                       << "\", expected \"" << expectedText << "\"";
-  } catch (...) {
-    return testing::AssertionFailure()
-           << "threw something other than MatrixException, expected \"" << expectedText << "\"";
-  }
-  return testing::AssertionFailure() << "threw nothing, expected \"" << expectedText << "\"";
+  const std::string thrown = thrownBy(std::forward<Action>(action));
+  if (thrown == "MatrixException: " + expectedText) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "threw " << (thrown.empty() ? "nothing" : thrown)
+                                     << ", expected MatrixException: " << expectedText;
 }
+
+// What an action did and the state it left, as one text, so that two runs compare in one
+// EXPECT_EQ and a difference shows where: the result that action describes (or what it threw),
+// then every matrix in touched, described after the action.
+template <typename Action>
+std::string observe(Action&& action, std::initializer_list<const Matrix<int>*> touched) {
+  std::string result;
+  const std::string thrown = thrownBy([&] { result = action(); });
+  std::string text = thrown.empty() ? "returned " + result : "threw " + thrown;
+  for (const Matrix<int>* m : touched) text += "; then " + describe(*m);
+  return text;
+}
+
+// One row operation with its arguments, so that a table row states its call once: the call
+// also names itself and its failure text.
+template <typename T>
+struct RowCall {
+  enum class Kind { Swap, Multiply, Add };
+
+  static RowCall swap(int first, int second) { return {Kind::Swap, first, second, T{}}; }
+  static RowCall multiply(int row, T factor) { return {Kind::Multiply, row, 0, factor}; }
+  static RowCall add(int target, int source, T factor) {
+    return {Kind::Add, target, source, factor};
+  }
+
+  void applyTo(Matrix<T>& m) const {
+    switch (kind) {
+      case Kind::Swap:
+        m.rowSwap(first, second);
+        return;
+      case Kind::Multiply:
+        m.rowMultiply(first, factor);
+        return;
+      case Kind::Add:
+        m.rowAdd(first, second, factor);
+        return;
+    }
+  }
+
+  const char* name() const {
+    switch (kind) {
+      case Kind::Swap:
+        return "rowSwap";
+      case Kind::Multiply:
+        return "rowMultiply";
+      case Kind::Add:
+        break;
+    }
+    return "rowAdd";
+  }
+
+  // The call as written, "rowAdd(3, 1, -3)".
+  std::string text() const {
+    std::ostringstream out;
+    out << name() << "(" << first;
+    if (kind != Kind::Multiply) out << ", " << second;
+    if (kind != Kind::Swap) out << ", " << +factor;
+    out << ")";
+    return out.str();
+  }
+
+  // The text of its failure for a row out of range.
+  std::string oobText() const { return std::string(name()) + ": OOB row"; }
+
+  Kind kind;
+  int first;   // the row of rowMultiply, the target of rowAdd
+  int second;  // the source of rowAdd
+  T factor;
+};
 
 }  // namespace matrix_test
 

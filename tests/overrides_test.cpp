@@ -1,4 +1,5 @@
-// A derived matrix that overrides element access sees every call the library makes, in order.
+// A derived matrix that overrides element access sees every call the library makes, in order,
+// whichever operand of the operation it is.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <matrix/Matrix.h>
@@ -6,6 +7,8 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -17,22 +20,28 @@
 namespace {
 
 using matrix_test::elementsOf;
-using Grid = std::vector<std::vector<int>>;
+using matrix_test::fromGrid;
+using matrix_test::Grid;
+using Call = matrix_test::RowCall<int>;
 using Log = std::vector<std::string>;
 
+int rowCountOf(const Grid& values) { return static_cast<int>(values.size()); }
+int colCountOf(const Grid& values) {
+  return values.empty() ? 0 : static_cast<int>(values[0].size());
+}
+
 // Keeps its own shape and values and logs every call made to it as "name.operation(args)".
-// The base part is kept at the same shape but stays all zero, so an operation that bypassed
-// get would read 0 instead of the values held here; the row count also agrees with ours for the
-// one decision of the base rendering that reads the field.
+// Its Matrix part always has one row and one column more than it presents, and holds zeros:
+// an operation that read Matrix's fields or array instead of asking getRows, getCols and get
+// would see another shape or other values.
 class RecordingMatrix : public Matrix<int> {
  public:
   RecordingMatrix(std::string name, const Grid& values, Log& log)
-      : Matrix<int>(static_cast<int>(values.size()),
-                    values.empty() ? 0 : static_cast<int>(values.front().size())),
+      : Matrix<int>(rowCountOf(values) + 1, colCountOf(values) + 1),
         name_(std::move(name)),
         values_(values),
-        rows_(static_cast<int>(values.size())),
-        cols_(values.empty() ? 0 : static_cast<int>(values.front().size())),
+        rows_(rowCountOf(values)),
+        cols_(colCountOf(values)),
         log_(&log) {}
 
   RecordingMatrix(const RecordingMatrix&) = delete;
@@ -62,7 +71,7 @@ class RecordingMatrix : public Matrix<int> {
 
   void resize(int rowCount, int colCount) override {
     record("resize(" + std::to_string(rowCount) + "," + std::to_string(colCount) + ")");
-    Matrix<int>::resize(rowCount, colCount);
+    Matrix<int>::resize(rowCount + 1, colCount + 1);
     rows_ = rowCount;
     cols_ = colCount;
     values_.assign(static_cast<std::size_t>(rowCount),
@@ -97,6 +106,126 @@ class RecordingMatrix : public Matrix<int> {
   Log* log_;
 };
 
+// Overrides nothing but getRows, and counts its calls; Matrix's own get and set ask it too.
+class RowCountingMatrix : public Matrix<int> {
+ public:
+  explicit RowCountingMatrix(const Matrix<int>& values) : Matrix<int>(values) {}
+  using Matrix<int>::operator=;
+
+  int getRows() const override {
+    ++calls;
+    return Matrix<int>::getRows();
+  }
+
+  mutable int calls = 0;
+};
+
+enum class Role { Recording, CountingRows, Exact };
+
+// The operands of one call, made by name, each in the role that roleOf gives its name.
+class Operands {
+ public:
+  Operands(Log& log, std::function<Role(const std::string&)> roleOf)
+      : log_(&log), roleOf_(std::move(roleOf)) {}
+
+  Matrix<int>& make(const std::string& name, const Grid& values) {
+    std::unique_ptr<Matrix<int>>& m = made_[name];
+    switch (roleOf_(name)) {
+      case Role::Recording:
+        m = std::make_unique<RecordingMatrix>(name, values, *log_);
+        break;
+      case Role::CountingRows:
+        m = std::make_unique<RowCountingMatrix>(fromGrid(values));
+        break;
+      case Role::Exact:
+        m = std::make_unique<Matrix<int>>(fromGrid(values));
+        break;
+    }
+    return *m;
+  }
+
+  // What the named operand holds, read without logging or counting.
+  Grid valuesOf(const std::string& name) const {
+    const Matrix<int>& m = *made_.at(name);
+    if (const auto* recording = dynamic_cast<const RecordingMatrix*>(&m)) {
+      return recording->values();
+    }
+    // Matrix's get asks getRows, which a RowCountingMatrix would count.
+    const auto* counting = dynamic_cast<const RowCountingMatrix*>(&m);
+    const int callsBefore = counting != nullptr ? counting->calls : 0;
+    Grid values = elementsOf(m);
+    if (counting != nullptr) counting->calls = callsBefore;
+    return values;
+  }
+
+  int rowCountCalls(const std::string& name) const {
+    return dynamic_cast<const RowCountingMatrix&>(*made_.at(name)).calls;
+  }
+
+ private:
+  Log* log_;
+  std::function<Role(const std::string&)> roleOf_;
+  std::map<std::string, std::unique_ptr<Matrix<int>>> made_;
+};
+
+std::string operandOf(const std::string& call) { return call.substr(0, call.find('.')); }
+
+// The calls of the log made on the named operand.
+Log callsOn(const Log& log, const std::string& name) {
+  Log calls;
+  for (const std::string& call : log) {
+    if (operandOf(call) == name) calls.push_back(call);
+  }
+  return calls;
+}
+
+// How often a RowCountingMatrix in the named operand's place is asked for its rows: at every
+// getRows of the log, and inside every get and set, which it does not override.
+int rowAsks(const Log& log, const std::string& name) {
+  int asks = 0;
+  for (const std::string& call : callsOn(log, name)) {
+    const std::string operation = call.substr(name.size() + 1);
+    if (operation == "getRows" || operation.rfind("get(", 0) == 0 ||
+        operation.rfind("set(", 0) == 0) {
+      ++asks;
+    }
+  }
+  return asks;
+}
+
+// Runs run with every operand recording; then, for each operand, with that one alone recording
+// and the others exact Matrix<int> objects with the same values, and with that one alone
+// counting its rows. Each operand must see exactly the calls that expected shows for it, in
+// the same order, whichever place it has. run checks its own results.
+template <typename Run>
+void expectEveryOperandSeesItsCalls(const Log& expected, Run run) {
+  {
+    SCOPED_TRACE("every operand recording");
+    Log log;
+    Operands o(log, [](const std::string&) { return Role::Recording; });
+    run(o);
+    EXPECT_THAT(log, testing::ElementsAreArray(expected));
+  }
+  std::set<std::string> names;
+  for (const std::string& call : expected) names.insert(operandOf(call));
+  for (const std::string& name : names) {
+    if (names.size() > 1) {
+      SCOPED_TRACE(name + " alone recording");
+      Log log;
+      Operands o(log,
+                 [&](const std::string& n) { return n == name ? Role::Recording : Role::Exact; });
+      run(o);
+      EXPECT_THAT(log, testing::ElementsAreArray(callsOn(expected, name)));
+    }
+    SCOPED_TRACE(name + " alone counting its rows");
+    Log log;
+    Operands o(log,
+               [&](const std::string& n) { return n == name ? Role::CountingRows : Role::Exact; });
+    run(o);
+    EXPECT_EQ(o.rowCountCalls(name), rowAsks(expected, name));
+  }
+}
+
 // How often each operation was called on each matrix: "a.get(1,2)" counts as "a.get".
 std::map<std::string, int> callCounts(const Log& log) {
   std::map<std::string, int> counts;
@@ -105,83 +234,95 @@ std::map<std::string, int> callCounts(const Log& log) {
 }
 
 TEST(OverridesTest, CopyConstructorAsksShapeOnceAndReadsThroughGet) {
-  Log log;
-  const RecordingMatrix a("a", {{1, 2}, {3, 4}}, log);
-  const Matrix<int> copy(a);
-  EXPECT_THAT(log, testing::ElementsAreArray(Log{"a.getRows", "a.getCols", "a.get(1,1)",
-                                                 "a.get(1,2)", "a.get(2,1)", "a.get(2,2)"}));
-  EXPECT_EQ(elementsOf(copy), (Grid{{1, 2}, {3, 4}}));
+  expectEveryOperandSeesItsCalls(
+      {"a.getRows", "a.getCols", "a.get(1,1)", "a.get(1,2)", "a.get(2,1)", "a.get(2,2)"},
+      [](Operands& o) {
+        const Matrix<int> copy(o.make("a", {{1, 2}, {3, 4}}));
+        EXPECT_EQ(elementsOf(copy), (Grid{{1, 2}, {3, 4}}));
+      });
 }
 
 TEST(OverridesTest, SwapSavesOtherResizesBothAndCopiesElements) {
-  Log log;
-  RecordingMatrix a("a", {{1, 2}}, log);
-  RecordingMatrix b("b", {{3}, {4}}, log);
-  a.swap(b);
-  EXPECT_THAT(log, testing::ElementsAreArray(Log{
-                       // other's shape and values are saved first
-                       "b.getRows", "b.getCols", "b.get(1,1)", "b.get(2,1)",
-                       // other takes this shape, rows asked before columns
-                       "a.getRows", "a.getCols", "b.resize(1,2)",
-                       // this is copied into other, with both bounds asked at every test
-                       "a.getRows", "a.getCols", "a.get(1,1)", "b.set(1,1,1)", "a.getCols",
-                       "a.get(1,2)", "b.set(1,2,2)", "a.getCols", "a.getRows",
-                       // this takes the saved shape and values
-                       "a.resize(2,1)", "a.set(1,1,3)", "a.set(2,1,4)"}));
-  EXPECT_EQ(a.values(), (Grid{{3}, {4}}));
-  EXPECT_EQ(b.values(), (Grid{{1, 2}}));
+  expectEveryOperandSeesItsCalls(
+      {// other's shape and values are saved first
+       "b.getRows", "b.getCols", "b.get(1,1)", "b.get(2,1)",
+       // other takes this shape, rows asked before columns
+       "a.getRows", "a.getCols", "b.resize(1,2)",
+       // this is copied into other, with both bounds asked at every test
+       "a.getRows", "a.getCols", "a.get(1,1)", "b.set(1,1,1)", "a.getCols", "a.get(1,2)",
+       "b.set(1,2,2)", "a.getCols", "a.getRows",
+       // this takes the saved shape and values
+       "a.resize(2,1)", "a.set(1,1,3)", "a.set(2,1,4)"},
+      [](Operands& o) {
+        Matrix<int>& a = o.make("a", {{1, 2}});
+        Matrix<int>& b = o.make("b", {{3}, {4}});
+        a.swap(b);
+        EXPECT_EQ(o.valuesOf("a"), (Grid{{3}, {4}}));
+        EXPECT_EQ(o.valuesOf("b"), (Grid{{1, 2}}));
+      });
 }
 
 TEST(OverridesTest, SwapWithItselfRestoresFromTheSavedValues) {
-  Log log;
-  RecordingMatrix a("a", {{1, 2}}, log);
-  a.swap(a);
   // After the first resize this matrix holds zeros, and that is what it copies onto itself.
-  EXPECT_THAT(log, testing::ElementsAreArray(
-                       Log{"a.getRows", "a.getCols", "a.get(1,1)", "a.get(1,2)", "a.getRows",
-                           "a.getCols", "a.resize(1,2)", "a.getRows", "a.getCols", "a.get(1,1)",
-                           "a.set(1,1,0)", "a.getCols", "a.get(1,2)", "a.set(1,2,0)", "a.getCols",
-                           "a.getRows", "a.resize(1,2)", "a.set(1,1,1)", "a.set(1,2,2)"}));
-  EXPECT_EQ(a.values(), (Grid{{1, 2}}));
+  expectEveryOperandSeesItsCalls(
+      {"a.getRows", "a.getCols", "a.get(1,1)", "a.get(1,2)", "a.getRows", "a.getCols",
+       "a.resize(1,2)", "a.getRows", "a.getCols", "a.get(1,1)", "a.set(1,1,0)", "a.getCols",
+       "a.get(1,2)", "a.set(1,2,0)", "a.getCols", "a.getRows", "a.resize(1,2)", "a.set(1,1,1)",
+       "a.set(1,2,2)"},
+      [](Operands& o) {
+        Matrix<int>& a = o.make("a", {{1, 2}});
+        a.swap(a);
+        EXPECT_EQ(o.valuesOf("a"), (Grid{{1, 2}}));
+      });
 }
 
 TEST(OverridesTest, AssignmentCopiesTheSourceThenSwapsWithTheCopy) {
-  struct Case {
-    const char* description;
-    bool fromItself;
-    Log expected;
-    Grid result;
-  };
-  const Case cases[] = {
-      {"from another matrix",
-       false,
-       {// the copy reads the source through its overrides
-        "b.getRows", "b.getCols", "b.get(1,1)", "b.get(2,1)",
-        // swapping with the copy: the copy itself is a plain matrix and logs nothing
-        "a.getRows", "a.getCols", "a.getRows", "a.getCols", "a.get(1,1)", "a.getCols", "a.get(1,2)",
-        "a.getCols", "a.getRows", "a.resize(2,1)", "a.set(1,1,3)", "a.set(2,1,4)"},
-       {{3}, {4}}},
-      {"from itself",
-       true,
-       {"a.getRows", "a.getCols", "a.get(1,1)", "a.get(1,2)", "a.getRows", "a.getCols", "a.getRows",
-        "a.getCols", "a.get(1,1)", "a.getCols", "a.get(1,2)", "a.getCols", "a.getRows",
-        "a.resize(1,2)", "a.set(1,1,1)", "a.set(1,2,2)"},
-       {{1, 2}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.description);
-    Log log;
-    RecordingMatrix a("a", {{1, 2}}, log);
-    const RecordingMatrix b("b", {{3}, {4}}, log);
-    Matrix<int>& target = a;
-    const Matrix<int>& source = c.fromItself ? static_cast<const Matrix<int>&>(a) : b;
-    const Matrix<int>& returned = (target = source);
-    EXPECT_EQ(&returned, &target);
-    EXPECT_THAT(log, testing::ElementsAreArray(c.expected));
-    EXPECT_EQ(a.values(), c.result);
-    EXPECT_EQ(b.values(), (Grid{{3}, {4}}));
+  {
+    SCOPED_TRACE("from another matrix");
+    expectEveryOperandSeesItsCalls(
+        {// the copy reads the source through its overrides
+         "b.getRows", "b.getCols", "b.get(1,1)", "b.get(2,1)",
+         // swapping with the copy: the copy itself is a plain matrix and logs nothing
+         "a.getRows", "a.getCols", "a.getRows", "a.getCols", "a.get(1,1)", "a.getCols",
+         "a.get(1,2)", "a.getCols", "a.getRows", "a.resize(2,1)", "a.set(1,1,3)", "a.set(2,1,4)"},
+        [](Operands& o) {
+          Matrix<int>& a = o.make("a", {{1, 2}});
+          const Matrix<int>& b = o.make("b", {{3}, {4}});
+          const Matrix<int>& returned = (a = b);
+          EXPECT_EQ(&returned, &a);
+          EXPECT_EQ(o.valuesOf("a"), (Grid{{3}, {4}}));
+          EXPECT_EQ(o.valuesOf("b"), (Grid{{3}, {4}}));
+        });
+  }
+  {
+    SCOPED_TRACE("from itself");
+    expectEveryOperandSeesItsCalls(
+        {"a.getRows", "a.getCols", "a.get(1,1)", "a.get(1,2)", "a.getRows", "a.getCols",
+         "a.getRows", "a.getCols", "a.get(1,1)", "a.getCols", "a.get(1,2)", "a.getCols",
+         "a.getRows", "a.resize(1,2)", "a.set(1,1,1)", "a.set(1,2,2)"},
+        [](Operands& o) {
+          Matrix<int>& a = o.make("a", {{1, 2}});
+          const Matrix<int>& source = a;
+          const Matrix<int>& returned = (a = source);
+          EXPECT_EQ(&returned, &a);
+          EXPECT_EQ(o.valuesOf("a"), (Grid{{1, 2}}));
+        });
   }
 }
+
+// The operands of the arithmetic cases: a and b are 2 x 2, row is 1 x 2 and column 2 x 1.
+struct ArithmeticOperands {
+  explicit ArithmeticOperands(Operands& o)
+      : a(o.make("a", {{1, 2}, {3, 4}})),
+        b(o.make("b", {{10, 20}, {30, 40}})),
+        row(o.make("row", {{5, 6}})),
+        column(o.make("column", {{7}, {8}})) {}
+
+  const Matrix<int>& a;
+  const Matrix<int>& b;
+  const Matrix<int>& row;
+  const Matrix<int>& column;
+};
 
 TEST(OverridesTest, ArithmeticReadsOperandsInOrderThroughOverrides) {
   // Both operands of add and subtract are 2 x 2; this one is read before the other at each
@@ -193,31 +334,24 @@ TEST(OverridesTest, ArithmeticReadsOperandsInOrderThroughOverrides) {
                            "a.getRows"};
   struct Case {
     const char* description;
-    std::function<Matrix<int>(const RecordingMatrix&, const RecordingMatrix&,
-                              const RecordingMatrix&, const RecordingMatrix&)>
-        operation;  // on a (2 x 2), b (2 x 2), row (1 x 2) and column (2 x 1)
+    std::function<Matrix<int>(const ArithmeticOperands&)> operation;
     Log expected;
     Grid result;
   };
   const Case cases[] = {
-      {"add",
-       [](const auto& a, const auto& b, const auto&, const auto&) { return a.add(b); },
-       elementWise,
-       {{11, 22}, {33, 44}}},
+      {"add", [](const auto& o) { return o.a.add(o.b); }, elementWise, {{11, 22}, {33, 44}}},
       {"subtract",
-       [](const auto& a, const auto& b, const auto&, const auto&) { return a.subtract(b); },
+       [](const auto& o) { return o.a.subtract(o.b); },
        elementWise,
        {{-9, -18}, {-27, -36}}},
       {"scalar add",
-       [](const auto& a, const auto&, const auto&, const auto&) { return a.add(100); },
+       [](const auto& o) { return o.a.add(100); },
        {"a.getRows", "a.getCols", "a.getRows", "a.getCols", "a.get(1,1)", "a.getCols", "a.get(1,2)",
         "a.getCols", "a.getRows", "a.getCols", "a.get(2,1)", "a.getCols", "a.get(2,2)", "a.getCols",
         "a.getRows"},
        {{101, 102}, {103, 104}}},
       {"multiply",
-       [](const auto&, const auto&, const auto& row, const auto& column) {
-         return row.multiply(column);
-       },
+       [](const auto& o) { return o.row.multiply(o.column); },
        {// the check, then the result's shape
         "row.getCols", "column.getRows", "row.getRows", "column.getCols",
         // one result element: the inner bound is asked before every term
@@ -226,21 +360,16 @@ TEST(OverridesTest, ArithmeticReadsOperandsInOrderThroughOverrides) {
         "row.getRows"},
        {{5 * 7 + 6 * 8}}},
       {"transpose of a non-square matrix",
-       [](const auto&, const auto&, const auto& row, const auto&) { return row.transpose(); },
+       [](const auto& o) { return o.row.transpose(); },
        {"row.getCols", "row.getRows", "row.getCols", "row.getRows", "row.get(1,1)", "row.getRows",
         "row.getCols", "row.getRows", "row.get(1,2)", "row.getRows", "row.getCols"},
        {{5}, {6}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
-    Log log;
-    const RecordingMatrix a("a", {{1, 2}, {3, 4}}, log);
-    const RecordingMatrix b("b", {{10, 20}, {30, 40}}, log);
-    const RecordingMatrix row("row", {{5, 6}}, log);
-    const RecordingMatrix column("column", {{7}, {8}}, log);
-    const Matrix<int> result = c.operation(a, b, row, column);
-    EXPECT_THAT(log, testing::ElementsAreArray(c.expected));
-    EXPECT_EQ(elementsOf(result), c.result);
+    expectEveryOperandSeesItsCalls(c.expected, [&](Operands& o) {
+      EXPECT_EQ(elementsOf(c.operation(ArithmeticOperands(o))), c.result);
+    });
   }
 }
 
@@ -266,213 +395,176 @@ TEST(OverridesTest, MultiplyReadsEachOperandCubedTimes) {
 TEST(OverridesTest, FailedShapeCheckReadsNothing) {
   struct Case {
     const char* description;
-    std::function<Matrix<int>(const RecordingMatrix&, const RecordingMatrix&,
-                              const RecordingMatrix&)>
-        operation;  // on a (2 x 2), row (1 x 2) and column (2 x 1)
+    std::function<Matrix<int>(const ArithmeticOperands&)> operation;
     const char* text;
     Log expected;
   };
   const Case cases[] = {
       // Columns are not asked for once the rows differ.
       {"add, rows differ",
-       [](const auto& a, const auto& row, const auto&) { return a.add(row); },
+       [](const auto& o) { return o.a.add(o.row); },
        "add: incompatible matrices",
        {"a.getRows", "row.getRows"}},
       {"add, columns differ",
-       [](const auto& a, const auto&, const auto& column) { return a.add(column); },
+       [](const auto& o) { return o.a.add(o.column); },
        "add: incompatible matrices",
        {"a.getRows", "column.getRows", "a.getCols", "column.getCols"}},
       {"subtract, rows differ",
-       [](const auto& a, const auto& row, const auto&) { return a.subtract(row); },
+       [](const auto& o) { return o.a.subtract(o.row); },
        "subtract: incompatible matrices",
        {"a.getRows", "row.getRows"}},
       {"subtract, columns differ",
-       [](const auto& a, const auto&, const auto& column) { return a.subtract(column); },
+       [](const auto& o) { return o.a.subtract(o.column); },
        "subtract: incompatible matrices",
        {"a.getRows", "column.getRows", "a.getCols", "column.getCols"}},
       {"multiply",
-       [](const auto& a, const auto& row, const auto&) { return a.multiply(row); },
+       [](const auto& o) { return o.a.multiply(o.row); },
        "multiply: incompatible matrices",
        {"a.getCols", "row.getRows"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
-    Log log;
-    const RecordingMatrix a("a", {{1, 2}, {3, 4}}, log);
-    const RecordingMatrix row("row", {{5, 6}}, log);
-    const RecordingMatrix column("column", {{7}, {8}}, log);
-    EXPECT_MATRIX_EXCEPTION(c.operation(a, row, column), c.text);
-    EXPECT_THAT(log, testing::ElementsAreArray(c.expected));
+    expectEveryOperandSeesItsCalls(c.expected, [&](Operands& o) {
+      EXPECT_MATRIX_EXCEPTION(c.operation(ArithmeticOperands(o)), c.text);
+    });
   }
 }
 
 TEST(OverridesTest, RowOperationsValidateThenReadBeforeWriting) {
   struct Case {
-    const char* description;
-    std::function<void(RecordingMatrix&)> operation;
+    Call call;
     Log expected;
     Grid result;
   };
   const Case cases[] = {
-      {"rowSwap(1, 2)",
-       [](RecordingMatrix& m) { m.rowSwap(1, 2); },
+      {Call::swap(1, 2),
        {"m.getRows", "m.getRows", "m.getCols", "m.get(1,1)", "m.get(2,1)", "m.set(1,1,3)",
         "m.set(2,1,1)", "m.getCols", "m.get(1,2)", "m.get(2,2)", "m.set(1,2,4)", "m.set(2,2,2)",
         "m.getCols"},
        {{3, 4}, {1, 2}}},
-      {"rowMultiply(2, 5)",
-       [](RecordingMatrix& m) { m.rowMultiply(2, 5); },
+      {Call::multiply(2, 5),
        {"m.getRows", "m.getCols", "m.get(2,1)", "m.set(2,1,15)", "m.getCols", "m.get(2,2)",
         "m.set(2,2,20)", "m.getCols"},
        {{1, 2}, {15, 20}}},
-      {"rowAdd(1, 2, 10)",
-       [](RecordingMatrix& m) { m.rowAdd(1, 2, 10); },
+      {Call::add(1, 2, 10),
        {"m.getRows", "m.getRows", "m.getCols", "m.get(1,1)", "m.get(2,1)", "m.set(1,1,31)",
         "m.getCols", "m.get(1,2)", "m.get(2,2)", "m.set(1,2,42)", "m.getCols"},
        {{31, 42}, {3, 4}}},
-      {"rowAdd(2, 2, 1) reads the row before writing it",
-       [](RecordingMatrix& m) { m.rowAdd(2, 2, 1); },
+      // the row is read before it is written
+      {Call::add(2, 2, 1),
        {"m.getRows", "m.getRows", "m.getCols", "m.get(2,1)", "m.get(2,1)", "m.set(2,1,6)",
         "m.getCols", "m.get(2,2)", "m.get(2,2)", "m.set(2,2,8)", "m.getCols"},
        {{1, 2}, {6, 8}}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.description);
-    Log log;
-    RecordingMatrix m("m", {{1, 2}, {3, 4}}, log);
-    c.operation(m);
-    EXPECT_THAT(log, testing::ElementsAreArray(c.expected));
-    EXPECT_EQ(m.values(), c.result);
+    SCOPED_TRACE(c.call.text());
+    expectEveryOperandSeesItsCalls(c.expected, [&](Operands& o) {
+      c.call.applyTo(o.make("m", {{1, 2}, {3, 4}}));
+      EXPECT_EQ(o.valuesOf("m"), c.result);
+    });
   }
 }
 
 TEST(OverridesTest, RowValidationAsksRowsPerArgumentAndReadsNothingOnFailure) {
   struct Case {
-    const char* description;
-    std::function<void(RecordingMatrix&)> operation;
-    const char* text;
+    Call call;
     Log expected;
   };
   // A row below 1 fails before the row count is asked for; the first failure ends validation.
   const Case cases[] = {
-      {"rowSwap(0, 1)", [](RecordingMatrix& m) { m.rowSwap(0, 1); }, "rowSwap: OOB row", {}},
-      {"rowSwap(3, 1)",
-       [](RecordingMatrix& m) { m.rowSwap(3, 1); },
-       "rowSwap: OOB row",
-       {"m.getRows"}},
-      {"rowSwap(1, 0)",
-       [](RecordingMatrix& m) { m.rowSwap(1, 0); },
-       "rowSwap: OOB row",
-       {"m.getRows"}},
-      {"rowSwap(1, 3)",
-       [](RecordingMatrix& m) { m.rowSwap(1, 3); },
-       "rowSwap: OOB row",
-       {"m.getRows", "m.getRows"}},
-      {"rowMultiply(-1, 2)",
-       [](RecordingMatrix& m) { m.rowMultiply(-1, 2); },
-       "rowMultiply: OOB row",
-       {}},
-      {"rowMultiply(3, 2)",
-       [](RecordingMatrix& m) { m.rowMultiply(3, 2); },
-       "rowMultiply: OOB row",
-       {"m.getRows"}},
-      {"rowAdd(0, 1, 1)", [](RecordingMatrix& m) { m.rowAdd(0, 1, 1); }, "rowAdd: OOB row", {}},
-      {"rowAdd(3, 1, 1)",
-       [](RecordingMatrix& m) { m.rowAdd(3, 1, 1); },
-       "rowAdd: OOB row",
-       {"m.getRows"}},
-      {"rowAdd(2, 0, 1)",
-       [](RecordingMatrix& m) { m.rowAdd(2, 0, 1); },
-       "rowAdd: OOB row",
-       {"m.getRows"}},
-      {"rowAdd(2, 3, 1)",
-       [](RecordingMatrix& m) { m.rowAdd(2, 3, 1); },
-       "rowAdd: OOB row",
-       {"m.getRows", "m.getRows"}},
+      {Call::swap(0, 1), {}},
+      {Call::swap(3, 1), {"m.getRows"}},
+      {Call::swap(1, 0), {"m.getRows"}},
+      {Call::swap(1, 3), {"m.getRows", "m.getRows"}},
+      {Call::multiply(-1, 2), {}},
+      {Call::multiply(3, 2), {"m.getRows"}},
+      {Call::add(0, 1, 1), {}},
+      {Call::add(3, 1, 1), {"m.getRows"}},
+      {Call::add(2, 0, 1), {"m.getRows"}},
+      {Call::add(1, -1, 1), {"m.getRows"}},
+      {Call::add(2, 3, 1), {"m.getRows", "m.getRows"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.description);
-    Log log;
-    RecordingMatrix m("m", {{1, 2}, {3, 4}}, log);
-    EXPECT_MATRIX_EXCEPTION(c.operation(m), c.text);
-    EXPECT_THAT(log, testing::ElementsAreArray(c.expected));
-    EXPECT_EQ(m.values(), (Grid{{1, 2}, {3, 4}}));
+    SCOPED_TRACE(c.call.text());
+    expectEveryOperandSeesItsCalls(c.expected, [&](Operands& o) {
+      EXPECT_MATRIX_EXCEPTION(c.call.applyTo(o.make("m", {{1, 2}, {3, 4}})), c.call.oobText());
+      EXPECT_EQ(o.valuesOf("m"), (Grid{{1, 2}, {3, 4}}));
+    });
   }
 }
 
 TEST(OverridesTest, PredicatesStopAtTheDecidingRead) {
   struct Case {
     const char* description;
-    std::function<bool(Log&)> predicate;
+    std::function<bool(Operands&)> predicate;
     bool answer;
     Log expected;
   };
   const Case cases[] = {
       {"equals, equal: bounds come from this matrix, the other's shape is asked once",
-       [](Log& log) {
-         const RecordingMatrix a("a", {{1, 2}}, log);
-         const RecordingMatrix b("b", {{1, 2}}, log);
-         return a.equals(b);
+       [](Operands& o) {
+         return o.make("a", {{1, 2}}).equals(o.make("b", {{1, 2}}));
        },
        true,
        {"a.getRows", "b.getRows", "a.getCols", "b.getCols", "a.getRows", "a.getCols", "a.get(1,1)",
         "b.get(1,1)", "a.getCols", "a.get(1,2)", "b.get(1,2)", "a.getCols", "a.getRows"}},
       {"equals, first elements differ",
-       [](Log& log) {
-         const RecordingMatrix a("a", {{1, 2}}, log);
-         const RecordingMatrix b("b", {{9, 2}}, log);
-         return a.equals(b);
+       [](Operands& o) {
+         return o.make("a", {{1, 2}}).equals(o.make("b", {{9, 2}}));
        },
        false,
        {"a.getRows", "b.getRows", "a.getCols", "b.getCols", "a.getRows", "a.getCols", "a.get(1,1)",
         "b.get(1,1)"}},
       {"equals, row counts differ",
-       [](Log& log) {
-         const RecordingMatrix a("a", {{1, 2}}, log);
-         const RecordingMatrix b("b", {{1}, {2}}, log);
-         return a.equals(b);
+       [](Operands& o) {
+         return o.make("a", {{1, 2}}).equals(o.make("b", {{1}, {2}}));
        },
        false,
        {"a.getRows", "b.getRows"}},
       {"isZero, nonzero second element",
-       [](Log& log) {
-         return RecordingMatrix("a", {{0, -5}}, log).isZero();
+       [](Operands& o) {
+         return o.make("a", {{0, -5}}).isZero();
        },
        false,
        {"a.getRows", "a.getCols", "a.get(1,1)", "a.getCols", "a.get(1,2)"}},
       {"isIdentity, identity: a nonzero diagonal element is read twice",
-       [](Log& log) {
-         return RecordingMatrix("a", {{1, 0}, {0, 1}}, log).isIdentity();
+       [](Operands& o) {
+         return o.make("a", {{1, 0}, {0, 1}}).isIdentity();
        },
        true,
        {"a.getRows", "a.getCols", "a.getRows", "a.getCols", "a.get(1,1)", "a.get(1,1)", "a.getCols",
         "a.get(1,2)", "a.getCols", "a.getRows", "a.getCols", "a.get(2,1)", "a.getCols",
         "a.get(2,2)", "a.get(2,2)", "a.getCols", "a.getRows"}},
       {"isIdentity, diagonal 2",
-       [](Log& log) {
-         return RecordingMatrix("a", {{2, 0}, {0, 1}}, log).isIdentity();
+       [](Operands& o) {
+         return o.make("a", {{2, 0}, {0, 1}}).isIdentity();
        },
        false,
        {"a.getRows", "a.getCols", "a.getRows", "a.getCols", "a.get(1,1)", "a.get(1,1)"}},
-      {"isIdentity, off-diagonal 1 is read once",
-       [](Log& log) {
-         return RecordingMatrix("a", {{0, 1}, {0, 0}}, log).isIdentity();
+      {"isIdentity, a diagonal 0 is read once and decides",
+       [](Operands& o) {
+         return o.make("a", {{0, 0}, {0, 1}}).isIdentity();
        },
        false,
-       {"a.getRows", "a.getCols", "a.getRows", "a.getCols", "a.get(1,1)", "a.getCols",
+       {"a.getRows", "a.getCols", "a.getRows", "a.getCols", "a.get(1,1)"}},
+      {"isIdentity, off-diagonal 1 is read once",
+       [](Operands& o) {
+         return o.make("a", {{1, 1}, {0, 1}}).isIdentity();
+       },
+       false,
+       {"a.getRows", "a.getCols", "a.getRows", "a.getCols", "a.get(1,1)", "a.get(1,1)", "a.getCols",
         "a.get(1,2)"}},
       {"isIdentity, not square",
-       [](Log& log) {
-         return RecordingMatrix("a", {{1, 0}}, log).isIdentity();
+       [](Operands& o) {
+         return o.make("a", {{1, 0}}).isIdentity();
        },
        false,
        {"a.getRows", "a.getCols"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
-    Log log;
-    EXPECT_EQ(c.predicate(log), c.answer);
-    EXPECT_THAT(log, testing::ElementsAreArray(c.expected));
+    expectEveryOperandSeesItsCalls(c.expected,
+                                   [&](Operands& o) { EXPECT_EQ(c.predicate(o), c.answer); });
   }
 }
 
@@ -486,18 +578,23 @@ TEST(OverridesTest, PrintWritesTheOverriddenTextOnce) {
   EXPECT_EQ(os.str(), "<text of a>");
 }
 
+// Rendering takes the shape only from the bounds it asks for, never from Matrix's fields, which
+// differ here.
 TEST(OverridesTest, RenderingAsksBoundsAtEveryTestAndReadsThroughGet) {
-  Log log;
-  const RecordingMatrix a("a", {{1, 2}}, log);
-  EXPECT_EQ(a.Matrix<int>::toString(), "+---+---+\n|  1|  2|\n+---+---+");
-  EXPECT_THAT(log,
-              testing::ElementsAreArray(Log{// top border
-                                            "a.getCols", "a.getCols", "a.getCols",
-                                            // the one row line
-                                            "a.getRows", "a.getCols", "a.get(1,1)", "a.getCols",
-                                            "a.get(1,2)", "a.getCols",
-                                            // its border, then the row loop ends
-                                            "a.getCols", "a.getCols", "a.getCols", "a.getRows"}));
+  expectEveryOperandSeesItsCalls(
+      {// top border
+       "a.getCols", "a.getCols", "a.getCols",
+       // first row line
+       "a.getRows", "a.getCols", "a.get(1,1)", "a.getCols", "a.get(1,2)", "a.getCols",
+       // its border
+       "a.getCols", "a.getCols", "a.getCols",
+       // second row line and border, then the row loop ends
+       "a.getRows", "a.getCols", "a.get(2,1)", "a.getCols", "a.get(2,2)", "a.getCols", "a.getCols",
+       "a.getCols", "a.getCols", "a.getRows"},
+      [](Operands& o) {
+        EXPECT_EQ(o.make("a", {{1, 2}, {3, 4}}).Matrix<int>::toString(),
+                  "+---+---+\n|  1|  2|\n+---+---+\n|  3|  4|\n+---+---+");
+      });
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Rendering: toString as whole texts, and print onto streams in various states.
+// Rendering on every implementation: toString as whole texts, and print onto streams in
+// various states.
 #include <gtest/gtest.h>
 #include <matrix/Matrix.h>
 
@@ -6,32 +7,37 @@
 #include <iomanip>
 #include <locale>
 #include <sstream>
+#include <streambuf>
 #include <string>
 
+#include "matrix_implementations.h"
 #include "matrix_test_helpers.h"
 
 namespace {
 
-using matrix_test::makeMatrix;
+using RenderingTest = matrix_test::ImplementationTest;
+INSTANTIATE_TEST_SUITE_P(Implementations, RenderingTest,
+                         testing::ValuesIn(matrix_test::implementations()),
+                         matrix_test::ImplementationName());
 
-TEST(RenderingTest, ToStringGivesTheWholeGrid) {
+TEST_P(RenderingTest, ToStringGivesTheWholeGrid) {
   struct Case {
     const char* name;
     Matrix<int> matrix;
     const char* expected;
   };
   const Case cases[] = {
-      {"2x2", makeMatrix({{1, 2}, {3, 4}}),
+      {"2x2", Matrix<int>{{1, 2}, {3, 4}},
        "+---+---+\n"
        "|  1|  2|\n"
        "+---+---+\n"
        "|  3|  4|\n"
        "+---+---+"},
-      {"1x1", makeMatrix({{7}}),
+      {"1x1", Matrix<int>{{7}},
        "+---+\n"
        "|  7|\n"
        "+---+"},
-      {"3x2, so rows and columns cannot be mixed up", makeMatrix({{1, 2}, {3, 4}, {5, 6}}),
+      {"3x2, so rows and columns cannot be mixed up", Matrix<int>{{1, 2}, {3, 4}, {5, 6}},
        "+---+---+\n"
        "|  1|  2|\n"
        "+---+---+\n"
@@ -39,21 +45,21 @@ TEST(RenderingTest, ToStringGivesTheWholeGrid) {
        "+---+---+\n"
        "|  5|  6|\n"
        "+---+---+"},
-      {"1x3 with -123 widening its row line", makeMatrix({{-5, 42, -123}}),
+      {"1x3 with -123 widening its row line", Matrix<int>{{-5, 42, -123}},
        "+---+---+---+\n"
        "| -5| 42|-123|\n"
        "+---+---+---+"},
-      {"values of up to 3 characters take exactly 3", makeMatrix({{5, -5, 100, -99, 0, 999}}),
+      {"values of up to 3 characters take exactly 3", Matrix<int>{{5, -5, 100, -99, 0, 999}},
        "+---+---+---+---+---+---+\n"
        "|  5| -5|100|-99|  0|999|\n"
        "+---+---+---+---+---+---+"},
-      {"wider values are written whole", makeMatrix({{1000, -100}, {INT_MIN, INT_MAX}}),
+      {"wider values are written whole", Matrix<int>{{1000, -100}, {INT_MIN, INT_MAX}},
        "+---+---+\n"
        "|1000|-100|\n"
        "+---+---+\n"
        "|-2147483648|2147483647|\n"
        "+---+---+"},
-      {"only the row with a wide value widens", makeMatrix({{1, 2}, {-100, 4}}),
+      {"only the row with a wide value widens", Matrix<int>{{1, 2}, {-100, 4}},
        "+---+---+\n"
        "|  1|  2|\n"
        "+---+---+\n"
@@ -65,7 +71,7 @@ TEST(RenderingTest, ToStringGivesTheWholeGrid) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.matrix.toString(), c.expected);
+    EXPECT_EQ(make(c.matrix)->toString(), c.expected);
   }
 }
 
@@ -87,27 +93,32 @@ class GlobalLocaleGuard {
   std::locale previous_;
 };
 
-TEST(RenderingTest, ToStringIgnoresTheGlobalLocale) {
+TEST_P(RenderingTest, ToStringIgnoresTheGlobalLocale) {
   const GlobalLocaleGuard guard(std::locale(std::locale::classic(), new GroupEveryDigit));
-  EXPECT_EQ(makeMatrix({{1000, -12}}).toString(),
+  EXPECT_EQ(make(Matrix<int>{{1000, -12}})->toString(),
             "+---+---+\n"
             "|1000|-12|\n"
             "+---+---+");
 }
 
-TEST(RenderingTest, PrintWritesToStringAndReturnsTheStream) {
-  const Matrix<int> m = makeMatrix({{1, -2}, {30, 400}});
+TEST_P(RenderingTest, PrintWritesToStringAndReturnsTheStream) {
+  const auto m = make(Matrix<int>{{1, -2}, {30, 400}});
   std::ostringstream os;
   os << "before ";
-  std::ostream& returned = m.print(os);
+  std::ostream& returned = m->print(os);
   EXPECT_EQ(&returned, &os);
   returned << " after";
-  EXPECT_EQ(os.str(), "before " + m.toString() + " after");
+  EXPECT_EQ(os.str(),
+            "before +---+---+\n"
+            "|  1| -2|\n"
+            "+---+---+\n"
+            "| 30|400|\n"
+            "+---+---+ after");
 }
 
-TEST(RenderingTest, PrintingTwoMatricesJoinsTheirBorders) {
+TEST_P(RenderingTest, PrintingTwoMatricesJoinsTheirBorders) {
   std::ostringstream os;
-  makeMatrix({{2}}).print(makeMatrix({{1}}).print(os));
+  make(Matrix<int>{{2}})->print(make(Matrix<int>{{1}})->print(os));
   EXPECT_EQ(os.str(),
             "+---+\n"
             "|  1|\n"
@@ -118,33 +129,51 @@ TEST(RenderingTest, PrintingTwoMatricesJoinsTheirBorders) {
 
 // print is an unformatted write: it neither applies the stream's width, fill and base nor
 // uses up the width, which is left for the next formatted output as the caller set it.
-TEST(RenderingTest, PrintIgnoresAndKeepsTheStreamFormatting) {
-  const Matrix<int> m = makeMatrix({{10, 255}});
+TEST_P(RenderingTest, PrintIgnoresAndKeepsTheStreamFormatting) {
+  const auto m = make(Matrix<int>{{10, 255}});
   std::ostringstream os;
   os << std::setw(20) << std::setfill('*') << std::hex << std::left;
-  m.print(os);
-  EXPECT_EQ(os.str(),
-            "+---+---+\n"
-            "| 10|255|\n"
-            "+---+---+");
+  m->print(os);
+  const std::string grid =
+      "+---+---+\n"
+      "| 10|255|\n"
+      "+---+---+";
+  EXPECT_EQ(os.str(), grid);
 
   EXPECT_EQ(os.width(), 20);
   EXPECT_EQ(os.fill(), '*');
   EXPECT_EQ(os.flags() & std::ios_base::basefield, std::ios_base::hex);
   EXPECT_EQ(os.flags() & std::ios_base::adjustfield, std::ios_base::left);
   os << 255;
-  EXPECT_EQ(os.str(), m.toString() + "ff******************");
+  EXPECT_EQ(os.str(), grid + "ff******************");
 }
 
-TEST(RenderingTest, PrintToAFailedStreamWritesNothingAndDoesNotThrow) {
-  const Matrix<int> m = makeMatrix({{1, 2}, {3, 4}});
+TEST_P(RenderingTest, PrintToAFailedStreamWritesNothingAndDoesNotThrow) {
+  const auto m = make(Matrix<int>{{1, 2}, {3, 4}});
   std::ostringstream os;
   os.setstate(std::ios_base::failbit);
   std::ostream* returned = nullptr;
-  EXPECT_NO_THROW(returned = &m.print(os));
+  EXPECT_NO_THROW(returned = &m->print(os));
   EXPECT_EQ(returned, &os);
   EXPECT_EQ(os.str(), "");
   EXPECT_TRUE(os.fail());
+}
+
+// Accepts nothing: every write to it fails.
+class RefusingBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+// A write that the target refuses is reported as streams report it, through the stream's state.
+TEST_P(RenderingTest, PrintReportsARefusedWriteThroughTheStreamState) {
+  const auto m = make(Matrix<int>{{1, 2}, {3, 4}});
+  RefusingBuffer buffer;
+  std::ostream os(&buffer);
+  std::ostream* returned = nullptr;
+  EXPECT_NO_THROW(returned = &m->print(os));
+  EXPECT_EQ(returned, &os);
+  EXPECT_TRUE(os.bad());
 }
 
 }  // namespace

@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 #include <matrix/Matrix.h>
 
+#include <cstddef>
 #include <vector>
 
+#include "matrix_test_helpers.h"
+
 namespace {
+
+using matrix_test::Grid;
 
 constexpr int readOffset = 10;
 
@@ -30,8 +35,6 @@ class OffsetMatrix : public Matrix<int> {
   long sets = 0;
 };
 
-using Grid = std::vector<std::vector<int>>;
-
 int leftValue(int i, int j) { return i + 2 * j; }
 int rightValue(int i, int j) { return 3 * i - j; }
 
@@ -50,10 +53,11 @@ Matrix<int>& opaque(Matrix<int>& m) {
   return *p;
 }
 
-Grid elementsOf(const Matrix<int>& m) {
-  Grid result(static_cast<std::size_t>(m.getRows()));
-  for (int i = 1; i <= m.getRows(); ++i) {
-    for (int j = 1; j <= m.getCols(); ++j) {
+// What Matrix itself stores, read past any override.
+Grid storedElementsOf(const Matrix<int>& m) {
+  Grid result(static_cast<std::size_t>(m.Matrix<int>::getRows()));
+  for (int i = 1; i <= m.Matrix<int>::getRows(); ++i) {
+    for (int j = 1; j <= m.Matrix<int>::getCols(); ++j) {
       result[static_cast<std::size_t>(i - 1)].push_back(m.Matrix<int>::get(i, j));
     }
   }
@@ -71,73 +75,65 @@ Grid readValues(int n, int (*value)(int, int)) {
   return result;
 }
 
-// 1 and 2 leave the unrolled loop bodies unused; 7 and 100 (the workload's size) use them.
-const int sizes[] = {1, 2, 7, 100};
-
-TEST(ShippedBuildTest, MultiplyReadsBothOperandsThroughTheirGet) {
-  for (const int n : sizes) {
-    SCOPED_TRACE(n);
-    OffsetMatrix a(n, n);
+// The size of both operands: 1 and 2 leave the unrolled loop bodies unused; 7 and 100 (the
+// workload's size) use them.
+class ShippedBuildTest : public testing::TestWithParam<int> {
+ protected:
+  ShippedBuildTest() : n(GetParam()), a(n, n), b(n, n) {
     fill(a, leftValue);
-    OffsetMatrix b(n, n);
     fill(b, rightValue);
-    const Grid left = readValues(n, leftValue);
-    const Grid right = readValues(n, rightValue);
-    Grid expected(static_cast<std::size_t>(n), std::vector<int>(static_cast<std::size_t>(n)));
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-      for (std::size_t j = 0; j < expected.size(); ++j) {
-        for (std::size_t k = 0; k < expected.size(); ++k)
-          expected[i][j] += left[i][k] * right[k][j];
-      }
+  }
+
+  const int n;
+  OffsetMatrix a;
+  OffsetMatrix b;
+};
+INSTANTIATE_TEST_SUITE_P(Sizes, ShippedBuildTest, testing::Values(1, 2, 7, 100));
+
+TEST_P(ShippedBuildTest, MultiplyReadsBothOperandsThroughTheirGet) {
+  const Grid left = readValues(n, leftValue);
+  const Grid right = readValues(n, rightValue);
+  Grid expected(static_cast<std::size_t>(n), std::vector<int>(static_cast<std::size_t>(n)));
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    for (std::size_t j = 0; j < expected.size(); ++j) {
+      for (std::size_t k = 0; k < expected.size(); ++k) expected[i][j] += left[i][k] * right[k][j];
     }
-
-    const Matrix<int> product = opaque(a).multiply(opaque(b));
-
-    EXPECT_EQ(elementsOf(product), expected);
-    const long terms = static_cast<long>(n) * n * n;
-    EXPECT_EQ(a.gets, terms);
-    EXPECT_EQ(b.gets, terms);
   }
+
+  const Matrix<int> product = opaque(a).multiply(opaque(b));
+
+  EXPECT_EQ(storedElementsOf(product), expected);
+  const long terms = static_cast<long>(n) * n * n;
+  EXPECT_EQ(a.gets, terms);
+  EXPECT_EQ(b.gets, terms);
 }
 
-TEST(ShippedBuildTest, AddReadsBothOperandsThroughTheirGet) {
-  for (const int n : sizes) {
-    SCOPED_TRACE(n);
-    OffsetMatrix a(n, n);
-    fill(a, leftValue);
-    OffsetMatrix b(n, n);
-    fill(b, rightValue);
-    Grid expected = readValues(n, leftValue);
-    const Grid right = readValues(n, rightValue);
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-      for (std::size_t j = 0; j < expected.size(); ++j) expected[i][j] += right[i][j];
-    }
-
-    const Matrix<int> sum = opaque(a).add(opaque(b));
-
-    EXPECT_EQ(elementsOf(sum), expected);
-    EXPECT_EQ(a.gets, static_cast<long>(n) * n);
-    EXPECT_EQ(b.gets, static_cast<long>(n) * n);
+TEST_P(ShippedBuildTest, AddReadsBothOperandsThroughTheirGet) {
+  Grid expected = readValues(n, leftValue);
+  const Grid right = readValues(n, rightValue);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    for (std::size_t j = 0; j < expected.size(); ++j) expected[i][j] += right[i][j];
   }
+
+  const Matrix<int> sum = opaque(a).add(opaque(b));
+
+  EXPECT_EQ(storedElementsOf(sum), expected);
+  EXPECT_EQ(a.gets, static_cast<long>(n) * n);
+  EXPECT_EQ(b.gets, static_cast<long>(n) * n);
 }
 
-TEST(ShippedBuildTest, CopyReadsTheSourceThroughItsGet) {
-  for (const int n : sizes) {
-    SCOPED_TRACE(n);
-    OffsetMatrix source(n, n);
-    fill(source, leftValue);
+TEST_P(ShippedBuildTest, CopyReadsTheSourceThroughItsGet) {
+  const Matrix<int> copy(opaque(a));
 
-    const Matrix<int> copy(opaque(source));
-
-    EXPECT_EQ(elementsOf(copy), readValues(n, leftValue));
-    EXPECT_EQ(source.gets, static_cast<long>(n) * n);
-  }
+  EXPECT_EQ(storedElementsOf(copy), readValues(n, leftValue));
+  EXPECT_EQ(a.gets, static_cast<long>(n) * n);
 }
 
-TEST(ShippedBuildTest, AssignmentGoesThroughTheTargetsGetAndSet) {
-  for (const int n : sizes) {
-    SCOPED_TRACE(n);
-    // The target starts 3 x 3, so its former elements are read out through its get by swap.
+// Into a derived target, whose former elements swap reads out through its get, and from a
+// derived source.
+TEST_P(ShippedBuildTest, AssignmentGoesThroughTheGetAndSetOfTheDerivedSide) {
+  {
+    SCOPED_TRACE("derived target, 3 x 3 before");
     OffsetMatrix target(3, 3);
     fill(target, rightValue);
     Matrix<int> source(n, n);
@@ -145,23 +141,18 @@ TEST(ShippedBuildTest, AssignmentGoesThroughTheTargetsGetAndSet) {
 
     opaque(target) = opaque(source);
 
-    EXPECT_EQ(elementsOf(target), elementsOf(source));
+    EXPECT_EQ(storedElementsOf(target), storedElementsOf(source));
     EXPECT_EQ(target.gets, 3 * 3);
     EXPECT_EQ(target.sets, static_cast<long>(n) * n);
   }
-}
-
-TEST(ShippedBuildTest, AssignmentFromADerivedSourceReadsThroughItsGet) {
-  for (const int n : sizes) {
-    SCOPED_TRACE(n);
-    OffsetMatrix source(n, n);
-    fill(source, leftValue);
+  {
+    SCOPED_TRACE("derived source");
     Matrix<int> target;
 
-    opaque(target) = opaque(source);
+    opaque(target) = opaque(a);
 
-    EXPECT_EQ(elementsOf(target), readValues(n, leftValue));
-    EXPECT_EQ(source.gets, static_cast<long>(n) * n);
+    EXPECT_EQ(storedElementsOf(target), readValues(n, leftValue));
+    EXPECT_EQ(a.gets, static_cast<long>(n) * n);
   }
 }
 

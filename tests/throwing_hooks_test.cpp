@@ -13,7 +13,7 @@
 namespace {
 
 using matrix_test::elementsOf;
-using matrix_test::makeMatrix;
+using matrix_test::numbered;
 
 enum class Hook { Get, Set };
 
@@ -62,28 +62,6 @@ class ThrowingMatrix : public Matrix<int> {
   mutable int callsMade = 0;
 };
 
-// The text of the MatrixException that action throws, or a description of what happened.
-template <typename Action>
-std::string outcomeOf(Action&& action) {
-  try {
-    action();
-  } catch (const MatrixException& e) {
-    return e.getName();
-  } catch (...) {
-    return "an exception other than MatrixException";
-  }
-  return "no exception";
-}
-
-// Element (i, j) is 10 * i + j, so that every operand differs from every other.
-Matrix<int> numbered(int rowCount, int colCount) {
-  Matrix<int> m(rowCount, colCount);
-  for (int i = 1; i <= rowCount; ++i) {
-    for (int j = 1; j <= colCount; ++j) m.set(i, j, 10 * i + j);
-  }
-  return m;
-}
-
 // The hooked matrix and operands of every shape an operation on it needs: same for add,
 // subtract and swap, right for hooked x right, left for left x hooked.
 struct Objects {
@@ -101,9 +79,9 @@ struct Objects {
 };
 
 TEST(ThrowingHooksTest, EveryOperationPassesTheExceptionOnAndStaysUsable) {
-  const Matrix<int> counting = makeMatrix({{1, 2, 3}, {4, 5, 6}});
+  const Matrix<int> counting{{1, 2, 3}, {4, 5, 6}};
   const Matrix<int> zero(2, 3);
-  const Matrix<int> identity = makeMatrix({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+  const Matrix<int> identity{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 
   struct Case {
     const char* name;
@@ -158,7 +136,7 @@ TEST(ThrowingHooksTest, EveryOperationPassesTheExceptionOnAndStaysUsable) {
       {"toString", counting, 6, 0, true, true, [](Objects& o) { (void)o.hooked.toString(); }},
       {"print", counting, 6, 0, true, true, [](Objects& o) { o.hooked.print(o.out); }},
   };
-  const Matrix<int> replacement = makeMatrix({{7, 8}, {9, 10}, {11, 12}});
+  const Matrix<int> replacement{{7, 8}, {9, 10}, {11, 12}};
 
   for (const Case& c : cases) {
     for (const Hook hook : {Hook::Get, Hook::Set}) {
@@ -169,13 +147,12 @@ TEST(ThrowingHooksTest, EveryOperationPassesTheExceptionOnAndStaysUsable) {
                      std::to_string(call));
         Objects o(c.start);
         o.hooked.arm(hook, call);
-        const std::string outcome = outcomeOf([&] { c.run(o); });
-        o.hooked.disarm();
         if (call > calls) {
-          EXPECT_EQ(outcome, "no exception");
+          EXPECT_NO_THROW(c.run(o));
           continue;
         }
-        EXPECT_EQ(outcome, hookText(hook, call));
+        EXPECT_MATRIX_EXCEPTION(c.run(o), hookText(hook, call));
+        o.hooked.disarm();
         EXPECT_EQ(o.out.str(), "");
         if (c.hookedUnchanged) {
           EXPECT_EQ(elementsOf(o.hooked), elementsOf(c.start));
@@ -193,34 +170,6 @@ TEST(ThrowingHooksTest, EveryOperationPassesTheExceptionOnAndStaysUsable) {
           EXPECT_EQ(elementsOf(*m), elementsOf(replacement));
         }
       }
-    }
-  }
-}
-
-TEST(ThrowingHooksTest, FailedRowCheckTouchesNoElement) {
-  const Matrix<int> start = makeMatrix({{1, 2, 3}, {4, 5, 6}});
-  struct Case {
-    const char* name;
-    std::function<void(Matrix<int>&)> run;
-    const char* text;
-  };
-  const Case cases[] = {
-      {"rowSwap, first row too low", [](Matrix<int>& m) { m.rowSwap(0, 1); }, "rowSwap: OOB row"},
-      {"rowSwap, second row too high", [](Matrix<int>& m) { m.rowSwap(1, 3); }, "rowSwap: OOB row"},
-      {"rowMultiply, row too high", [](Matrix<int>& m) { m.rowMultiply(3, 2); },
-       "rowMultiply: OOB row"},
-      {"rowAdd, target too high", [](Matrix<int>& m) { m.rowAdd(3, 1, 1); }, "rowAdd: OOB row"},
-      {"rowAdd, source too low", [](Matrix<int>& m) { m.rowAdd(1, -1, 1); }, "rowAdd: OOB row"},
-  };
-  for (const Case& c : cases) {
-    for (const Hook hook : {Hook::Get, Hook::Set}) {
-      SCOPED_TRACE(std::string(c.name) + ", " + nameOf(hook) + " armed");
-      ThrowingMatrix m(start);
-      // Armed for the very first call: any element access would throw the hook's text instead.
-      m.arm(hook, 1);
-      EXPECT_EQ(outcomeOf([&] { c.run(m); }), c.text);
-      m.disarm();
-      EXPECT_EQ(elementsOf(m), elementsOf(start));
     }
   }
 }

@@ -1,0 +1,120 @@
+// The same operation on exact Matrix objects and on derived classes that only forward or keep
+// their elements elsewhere, alone or mixed with exact operands: the library may call an exact
+// Matrix's own functions directly, but the result, the exception (type and text) and the state
+// left behind must be the same either way.
+#include <gtest/gtest.h>
+#include <matrix/Matrix.h>
+
+#include <climits>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "matrix_implementations.h"
+#include "matrix_test_helpers.h"
+
+namespace {
+
+using matrix_test::describe;
+using matrix_test::observe;
+
+std::string textOf(bool answer) { return answer ? "true" : "false"; }
+
+using Run = std::function<std::string(Matrix<int>&, Matrix<int>&)>;
+
+// An operation that returns nothing, as a Run with the result "".
+template <typename Operation>
+Run changes(Operation operation) {
+  return [operation](Matrix<int>& a, Matrix<int>& b) {
+    operation(a, b);
+    return std::string();
+  };
+}
+
+// One operation on the operands a and b, returning its result as text ("" for none).
+struct Case {
+  const char* name;
+  Matrix<int> a;
+  Matrix<int> b;
+  Run run;
+};
+
+const Matrix<int> wide{{1, 2, 3}, {4, 5, 6}};
+const Matrix<int> otherWide{{-1, 0, 7}, {INT_MAX, 2, INT_MIN}};
+const Matrix<int> tall{{1, 0}, {0, 1}, {2, 3}};
+const Matrix<int> identity{{1, 0}, {0, 1}};
+
+const Case cases[] = {
+    {"get", wide, tall, [](auto& a, auto&) { return std::to_string(a.get(2, 3)); }},
+    {"get, row out of range", wide, tall,
+     [](auto& a, auto&) { return std::to_string(a.get(3, 1)); }},
+    {"get, column out of range", wide, tall,
+     [](auto& a, auto&) { return std::to_string(a.get(1, 4)); }},
+    {"set", wide, tall, changes([](auto& a, auto&) { a.set(2, 1, -7); })},
+    {"set, row out of range", wide, tall, changes([](auto& a, auto&) { a.set(0, 1, -7); })},
+    {"set, column out of range", wide, tall, changes([](auto& a, auto&) { a.set(2, 4, -7); })},
+    {"copy", wide, tall, [](auto& a, auto&) { return describe(Matrix<int>(a)); }},
+    {"assignment", wide, tall,
+     [](Matrix<int>& a, const Matrix<int>& b) { return textOf(&(a = b) == &a); }},
+    {"assignment from itself", wide, tall,
+     [](Matrix<int>& a, auto&) {
+       const Matrix<int>& self = a;
+       return textOf(&(a = self) == &a);
+     }},
+    {"swap", wide, tall, changes([](auto& a, auto& b) { a.swap(b); })},
+    {"swap with itself", wide, tall, changes([](auto& a, auto&) { a.swap(a); })},
+    {"resize", wide, tall, changes([](auto& a, auto&) { a.resize(3, 1); })},
+    {"resize to a negative count", wide, tall, changes([](auto& a, auto&) { a.resize(-1, 2); })},
+    {"resize past what can be addressed", wide, tall,
+     changes([](auto& a, auto&) { a.resize(INT_MAX, INT_MAX); })},
+    {"scalar add", wide, tall, [](auto& a, auto&) { return describe(a.add(INT_MAX)); }},
+    {"add", wide, otherWide, [](auto& a, auto& b) { return describe(a.add(b)); }},
+    {"add, shapes differ", wide, tall, [](auto& a, auto& b) { return describe(a.add(b)); }},
+    {"subtract", wide, otherWide, [](auto& a, auto& b) { return describe(a.subtract(b)); }},
+    {"subtract, shapes differ", wide, tall,
+     [](auto& a, auto& b) { return describe(a.subtract(b)); }},
+    {"multiply", wide, tall, [](auto& a, auto& b) { return describe(a.multiply(b)); }},
+    {"multiply, shapes differ", wide, otherWide,
+     [](auto& a, auto& b) { return describe(a.multiply(b)); }},
+    {"transpose", wide, tall, [](auto& a, auto&) { return describe(a.transpose()); }},
+    {"rowSwap", tall, wide, changes([](auto& a, auto&) { a.rowSwap(1, 3); })},
+    {"rowSwap, row out of range", tall, wide, changes([](auto& a, auto&) { a.rowSwap(1, 4); })},
+    {"rowMultiply", tall, wide, changes([](auto& a, auto&) { a.rowMultiply(3, -2); })},
+    {"rowMultiply, row out of range", tall, wide,
+     changes([](auto& a, auto&) { a.rowMultiply(0, -2); })},
+    {"rowAdd", tall, wide, changes([](auto& a, auto&) { a.rowAdd(1, 3, 5); })},
+    {"rowAdd, row out of range", tall, wide, changes([](auto& a, auto&) { a.rowAdd(4, 1, 5); })},
+    {"equals, equal", wide, wide, [](auto& a, auto& b) { return textOf(a.equals(b)); }},
+    {"equals, one element differs", wide, otherWide,
+     [](auto& a, auto& b) { return textOf(a.equals(b)); }},
+    {"equals, shapes differ", wide, tall, [](auto& a, auto& b) { return textOf(a.equals(b)); }},
+    {"isZero", Matrix<int>(2, 2), wide, [](auto& a, auto&) { return textOf(a.isZero()); }},
+    {"isZero, not zero", wide, wide, [](auto& a, auto&) { return textOf(a.isZero()); }},
+    {"isIdentity", identity, wide, [](auto& a, auto&) { return textOf(a.isIdentity()); }},
+    {"isIdentity, zero", Matrix<int>(2, 2), wide,
+     [](auto& a, auto&) { return textOf(a.isIdentity()); }},
+    {"toString", otherWide, wide, [](auto& a, auto&) { return a.toString(); }},
+    {"print", otherWide, wide,
+     [](auto& a, auto&) {
+       std::ostringstream os;
+       return textOf(&a.print(os) == &os) + " " + os.str();
+     }},
+};
+
+using DispatchTest = matrix_test::ImplementationTest;
+INSTANTIATE_TEST_SUITE_P(Twins, DispatchTest, testing::ValuesIn(matrix_test::twins()),
+                         matrix_test::ImplementationName());
+
+TEST_P(DispatchTest, EveryOperationActsAsOnExactMatrices) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Matrix<int> exactA(c.a);
+    Matrix<int> exactB(c.b);
+    const std::string expected = observe([&] { return c.run(exactA, exactB); }, {&exactA, &exactB});
+    forEachPairing(c.a, c.b, [&](Matrix<int>& a, Matrix<int>& b) {
+      EXPECT_EQ(observe([&] { return c.run(a, b); }, {&a, &b}), expected);
+    });
+  }
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// Loops that run to a dimension of INT_MAX must end without their counter overflowing: the
+// sanitizer build would report the overflow, and an optimised build may turn such a loop into
+// one that never ends. The other dimension is 0, so nothing is allocated and every inner loop
+// is empty, but each operation still counts INT_MAX rows: a second or more per operation
+// optimised and half a minute under the sanitizers, too slow for the unit tests. CTest runs
+// this program with a time limit in the builds without sanitizers.
+#include <gtest/gtest.h>
+#include <matrix/Matrix.h>
+
+#include <climits>
+#include <utility>
+
+#include "matrix_test_helpers.h"
+
+namespace {
+
+// Only the shape: the rows of a matrix with INT_MAX rows would not fit in memory as text.
+std::pair<int, int> shapeOf(const Matrix<int>& m) { return {m.getRows(), m.getCols()}; }
+
+TEST(LargeShapeTest, LoopsOverADimensionOfIntMaxEnd) {
+  const Matrix<int> tall(INT_MAX, 0);
+  const Matrix<int> wide(0, INT_MAX);
+  const Matrix<int> copy(tall);
+  EXPECT_EQ(shapeOf(copy), shapeOf(tall));
+  EXPECT_TRUE(tall.isZero());
+  EXPECT_TRUE(tall.equals(copy));
+  EXPECT_EQ(shapeOf(wide.transpose()), shapeOf(tall));
+  EXPECT_EQ(shapeOf(tall.add(1)), shapeOf(tall));
+  EXPECT_EQ(shapeOf(tall.multiply(Matrix<int>(0, 0))), shapeOf(tall));
+}
+
+}  // namespace
