@@ -14,19 +14,20 @@
 
 namespace {
 
-// Only the shape: the rows of a matrix with INT_MAX rows would not fit in memory as text.
-std::pair<int, int> shapeOf(const Matrix<int>& m) { return {m.getRows(), m.getCols()}; }
+using Shape = std::pair<int, int>;
+
+Shape shapeOf(const Matrix<int>& m) { return {m.getRows(), m.getCols()}; }
 
 TEST(LargeShapeTest, LoopsOverADimensionOfIntMaxEnd) {
   const Matrix<int> tall(INT_MAX, 0);
   const Matrix<int> wide(0, INT_MAX);
   const Matrix<int> copy(tall);
-  EXPECT_EQ(shapeOf(copy), shapeOf(tall));
+  EXPECT_EQ(shapeOf(copy), Shape(INT_MAX, 0));
   EXPECT_TRUE(tall.isZero());
   EXPECT_TRUE(tall.equals(copy));
-  EXPECT_EQ(shapeOf(wide.transpose()), shapeOf(tall));
-  EXPECT_EQ(shapeOf(tall.add(1)), shapeOf(tall));
-  EXPECT_EQ(shapeOf(tall.multiply(Matrix<int>(0, 0))), shapeOf(tall));
+  EXPECT_EQ(shapeOf(wide.transpose()), Shape(INT_MAX, 0));
+  EXPECT_EQ(shapeOf(tall.add(1)), Shape(INT_MAX, 0));
+  EXPECT_EQ(shapeOf(tall.multiply(Matrix<int>(0, 0))), Shape(INT_MAX, 0));
 }
 
 }  // namespace
