@@ -21,7 +21,7 @@ Shape shapeOf(const Matrix<int>& m) { return {m.getRows(), m.getCols()}; }
 TEST(LargeShapeTest, LoopsOverADimensionOfIntMaxEnd) {
   const Matrix<int> tall(INT_MAX, 0);
   const Matrix<int> wide(0, INT_MAX);
-  const Matrix<int> copy(tall);
+  const Matrix<int> copy(tall);  // NOLINT(performance-unnecessary-copy-initialization): under test
   EXPECT_EQ(shapeOf(copy), Shape(INT_MAX, 0));
   EXPECT_TRUE(tall.isZero());
   EXPECT_TRUE(tall.equals(copy));

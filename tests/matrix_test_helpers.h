@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <initializer_list>
 #include <new>
 #include <sstream>
 #include <string>
