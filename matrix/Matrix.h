@@ -182,14 +182,14 @@ class Matrix {
   /// getRows() and row is within the stored row count, then "get: OOB column"
   /// unless 1 <= col <= the stored column count.
   virtual T get(int row, int col) const {
-    checkPosition(VirtualCalls{}, row, col, "get: OOB row", "get: OOB column");
+    checkPosition(row, col, "get: OOB row", "get: OOB column");
     return elements.get()[offset(row, col)];
   }
 
   /// Stores value at (row, col). Throws as get does, with "set: OOB row" and
   /// "set: OOB column"; a failed call changes nothing.
   virtual void set(int row, int col, T value) {
-    checkPosition(VirtualCalls{}, row, col, "set: OOB row", "set: OOB column");
+    checkPosition(row, col, "set: OOB row", "set: OOB column");
     elements.get()[offset(row, col)] = value;
   }
 
@@ -458,10 +458,8 @@ class Matrix {
   // see it, and then against the stored count, so that an override of getRows
   // alone cannot reach past the array; the column against the stored count,
   // which is what the storage formula uses.
-  template <typename Access>
-  void checkPosition(Access access, int row, int col, const char* rowText,
-                     const char* colText) const {
-    if (row < 1 || row > access.rows(*this) || row > rows) matrix_detail::fail(rowText);
+  void checkPosition(int row, int col, const char* rowText, const char* colText) const {
+    if (row < 1 || row > getRows() || row > rows) matrix_detail::fail(rowText);
     if (col < 1 || col > cols) matrix_detail::fail(colText);
   }
 
@@ -544,7 +542,7 @@ class Matrix {
   void fill(RowBound rowBound, ColBound colBound, ValueAt valueAt, T* __restrict target) {
     eachPosition(rowBound, colBound, [&](int i, int j) {
       const T value = valueAt(i, j);
-      checkPosition(DirectCalls{}, i, j, "set: OOB row", "set: OOB column");
+      checkStored(i, j, "set: OOB row", "set: OOB column");
       target[offset(i, j)] = value;
     });
   }
