@@ -339,17 +339,7 @@ class Matrix {
           const int resultRows = access.rows(*this);
           const int resultCols = access.cols(other);
           return build(resultRows, resultCols, rowsOf(access, *this), colsOf(access, other),
-                       [&](int i, int j) {
-                         T sum{};
-                         countUp(colsOf(access, *this), [&](int k) {
-                           const T left = access.get(*this, i, k);
-                           const T right = access.get(other, k, j);
-                           sum = matrix_detail::wrapped(
-                               sum, matrix_detail::wrapped(left, right, std::multiplies<>{}),
-                               std::plus<>{});
-                         });
-                         return sum;
-                       });
+                       [&](int i, int j) { return access.productAt(*this, other, i, j); });
         },
         *this, other);
   }
@@ -405,6 +395,9 @@ class Matrix {
     static T get(const Matrix& m, int row, int col) { return m.get(row, col); }
     static void set(Matrix& m, int row, int col, T value) { m.set(row, col, value); }
     static void resize(Matrix& m, int rowCount, int colCount) { m.resize(rowCount, colCount); }
+    static T productAt(const Matrix& a, const Matrix& b, int i, int j) {
+      return a.sumOfProducts(VirtualCalls{}, b, i, j, std::false_type{});
+    }
   };
 
   struct DirectCalls {
@@ -432,6 +425,20 @@ class Matrix {
     }
     static void resize(Matrix& m, int rowCount, int colCount) {
       m.Matrix::resize(rowCount, colCount);
+    }
+
+    // The operands' dimensions can have changed since multiply compared them
+    // (the result was allocated in between), so the compiler cannot drop the
+    // checks of the inner loop. Where a test of the stored counts shows that
+    // every check passes, the same sum runs in a second instance, the tag
+    // keeping the two apart, in which the compiler can see that; elsewhere it
+    // runs with the checks as they come. The calls are the same either way.
+    MATRIX_INLINE static T productAt(const Matrix& a, const Matrix& b, int i, int j) {
+      if (i >= 1 && i <= a.rows && j >= 1 && j <= b.cols && a.cols == b.rows &&
+          a.cols < std::numeric_limits<int>::max()) {
+        return a.sumOfProducts(DirectCalls{}, b, i, j, std::true_type{});
+      }
+      return a.sumOfProducts(DirectCalls{}, b, i, j, std::false_type{});
     }
   };
 
@@ -493,22 +500,25 @@ class Matrix {
 
   // The loop frame of every operation: k = 1, 2, ... while k <= bound(), asking
   // bound() before every step, the first included, and once more at the end.
-  // Testing k < bound() after a step is the same test as k + 1 <= bound()
-  // before the next one, with the same calls, but forms k + 1 only when it is
-  // in range, so that a bound of INT_MAX ends the loop instead of overflowing
-  // it. A visit that returns bool can stop the loop by returning false, and the
-  // frame then returns false.
+  // After k = INT_MAX the test INT_MAX + 1 <= bound() fails for every bound, so
+  // bound() is asked and the loop ends instead of overflowing k. The test is
+  // written as k <= bound() so that compilers see the checks of get and set
+  // against the same bound as already passed. A visit that returns bool can
+  // stop the loop by returning false, and the frame then returns false.
   template <typename Bound, typename Visit>
   MATRIX_INLINE static bool countUp(Bound bound, Visit visit) {
-    if (bound() < 1) return true;
-    for (int k = 1;; ++k) {
+    for (int k = 1; k <= bound(); ++k) {
       if constexpr (std::is_void_v<decltype(visit(k))>) {
         visit(k);
       } else if (!visit(k)) {
         return false;
       }
-      if (k >= bound()) return true;
+      if (k == std::numeric_limits<int>::max()) {
+        static_cast<void>(bound());
+        return true;
+      }
     }
+    return true;
   }
 
   // Every position in row-major order, rows outer, each bound asked before
@@ -545,6 +555,20 @@ class Matrix {
       checkStored(i, j, "set: OOB row", "set: OOB column");
       target[offset(i, j)] = value;
     });
+  }
+
+  // multiply's sum at (i, j): k = 1, 2, ... while k <= getCols(), A(i, k) read
+  // before B(k, j). The tag only tells apart the instances of productAt.
+  template <typename Access, typename Tag>
+  MATRIX_INLINE T sumOfProducts(Access access, const Matrix& other, int i, int j, Tag) const {
+    T sum{};
+    countUp(colsOf(access, *this), [&](int k) {
+      const T left = access.get(*this, i, k);
+      const T right = access.get(other, k, j);
+      sum = matrix_detail::wrapped(sum, matrix_detail::wrapped(left, right, std::multiplies<>{}),
+                                   std::plus<>{});
+    });
+    return sum;
   }
 
   // The shared frame of add and subtract: rows are compared before columns are
