@@ -4,9 +4,9 @@
 # hyperfine and their peak resident memory taken by GNU time.
 #
 #   bench/compare.sh [--pairs N] [BUILD_DIR...]   each build in turn (default build/release)
-#   bench/compare.sh [--pairs N] --compilers      configures and builds with g++ and with clang++
-#                                                 (in ${MATRIX_COMPARE_PREFIX:-build/compare-}gcc
-#                                                 and ...clang), then compares each
+#   bench/compare.sh [--pairs N] --compilers      configures and builds the compare-gcc and
+#                                                 compare-clang presets (build/compare-gcc and
+#                                                 build/compare-clang), then compares each
 #   --summary FILE   also appends one tab-separated line per build: build, wall median of the
 #                    workload and of the reference (ms), median of the per-pair ratios, CPU
 #                    ratio, peak RSS medians (KB) and their ratio (bench/user_builds.sh reads it)
@@ -84,10 +84,10 @@ if $compilers; then
   args=()
   for entry in gcc:g++ clang:clang++; do
     cxx="${entry#*:}"
-    dir="${MATRIX_COMPARE_PREFIX:-build/compare-}${entry%%:*}"
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER="$cxx" \
-      -DMATRIX_BUILD_TESTS=OFF -DMATRIX_BUILD_EXAMPLES=OFF >/dev/null
-    cmake --build "$dir" -j 8 --target matrix_workload matrix_reference >/dev/null
+    preset="compare-${entry%%:*}"
+    dir="build/$preset"
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" --target matrix_workload matrix_reference >/dev/null
     measure "$dir" "$logs/$cxx"
     args+=("$dir ($cxx $("$cxx" -dumpversion))" "$logs/$cxx")
   done

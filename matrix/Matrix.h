@@ -30,13 +30,17 @@ namespace matrix_detail {
 #define MATRIX_COLD_PATH
 #endif
 
-// The loop frames and access policies below are lambdas and small templates;
-// compilers that stop inlining at some depth would leave the innermost loop
-// calling through them, with its running values in memory.
+// The loop frames and access policies below are small templates run with
+// lambdas; compilers that stop inlining at some depth leave the innermost loop
+// calling through them, with its running values in memory (clang -O2 did so
+// for the element of add and subtract). The lambdas of the loops are marked
+// with the second macro.
 #if defined(__GNUC__) || defined(__clang__)
 #define MATRIX_INLINE __attribute__((always_inline)) inline
+#define MATRIX_INLINE_LAMBDA __attribute__((always_inline))
 #else
 #define MATRIX_INLINE inline
+#define MATRIX_INLINE_LAMBDA
 #endif
 
 // Out of line and marked cold so that the checks in hot loops stay a compare
@@ -206,7 +210,7 @@ class Matrix {
           const int resultRows = access.rows(*this);
           const int resultCols = access.cols(*this);
           return build(resultRows, resultCols, rowsOf(access, *this), colsOf(access, *this),
-                       [&](int i, int j) {
+                       [&](int i, int j) MATRIX_INLINE_LAMBDA {
                          return matrix_detail::wrapped(access.get(*this, i, j), scalar,
                                                        std::plus<>{});
                        });
@@ -221,7 +225,7 @@ class Matrix {
         [&](auto access) {
           if (!hasRow(access, row1) || !hasRow(access, row2))
             matrix_detail::fail("rowSwap: OOB row");
-          countUp(colsOf(access, *this), [&](int j) {
+          countUp(colsOf(access, *this), [&](int j) MATRIX_INLINE_LAMBDA {
             const T first = access.get(*this, row1, j);
             const T second = access.get(*this, row2, j);
             access.set(*this, row1, j, second);
@@ -237,7 +241,7 @@ class Matrix {
     dispatch(
         [&](auto access) {
           if (!hasRow(access, row)) matrix_detail::fail("rowMultiply: OOB row");
-          countUp(colsOf(access, *this), [&](int j) {
+          countUp(colsOf(access, *this), [&](int j) MATRIX_INLINE_LAMBDA {
             const T value = access.get(*this, row, j);
             access.set(*this, row, j, matrix_detail::wrapped(value, factor, std::multiplies<>{}));
           });
@@ -254,7 +258,7 @@ class Matrix {
           if (!hasRow(access, target) || !hasRow(access, source)) {
             matrix_detail::fail("rowAdd: OOB row");
           }
-          countUp(colsOf(access, *this), [&](int j) {
+          countUp(colsOf(access, *this), [&](int j) MATRIX_INLINE_LAMBDA {
             const T targetValue = access.get(*this, target, j);
             const T sourceValue = access.get(*this, source, j);
             const T scaled = matrix_detail::wrapped(sourceValue, factor, std::multiplies<>{});
@@ -276,11 +280,12 @@ class Matrix {
           const int ownCols = access.cols(*this);
           const int otherCols = access.cols(other);
           if (ownCols != otherCols) return false;
-          return eachPosition(rowsOf(access, *this), colsOf(access, *this), [&](int i, int j) {
-            const T own = access.get(*this, i, j);
-            const T theirs = access.get(other, i, j);
-            return own == theirs;
-          });
+          return eachPosition(rowsOf(access, *this), colsOf(access, *this),
+                              [&](int i, int j) MATRIX_INLINE_LAMBDA {
+                                const T own = access.get(*this, i, j);
+                                const T theirs = access.get(other, i, j);
+                                return own == theirs;
+                              });
         },
         *this, other);
   }
@@ -291,7 +296,8 @@ class Matrix {
     return dispatch(
         [&](auto access) {
           return eachPosition(rowsOf(access, *this), colsOf(access, *this),
-                              [&](int i, int j) { return access.get(*this, i, j) == T{}; });
+                              [&](int i, int j)
+                                  MATRIX_INLINE_LAMBDA { return access.get(*this, i, j) == T{}; });
         },
         *this);
   }
@@ -305,12 +311,13 @@ class Matrix {
           const int ownRows = access.rows(*this);
           const int ownCols = access.cols(*this);
           if (ownRows != ownCols) return false;
-          return eachPosition(rowsOf(access, *this), colsOf(access, *this), [&](int i, int j) {
-            if (access.get(*this, i, j) == T{}) return i != j;
-            // A nonzero diagonal element is read again to tell 1 from other
-            // values.
-            return i == j && access.get(*this, i, j) == T(1);
-          });
+          return eachPosition(rowsOf(access, *this), colsOf(access, *this),
+                              [&](int i, int j) MATRIX_INLINE_LAMBDA {
+                                if (access.get(*this, i, j) == T{}) return i != j;
+                                // A nonzero diagonal element is read again to tell 1 from other
+                                // values.
+                                return i == j && access.get(*this, i, j) == T(1);
+                              });
         },
         *this);
   }
@@ -339,7 +346,8 @@ class Matrix {
           const int resultRows = access.rows(*this);
           const int resultCols = access.cols(other);
           return build(resultRows, resultCols, rowsOf(access, *this), colsOf(access, other),
-                       [&](int i, int j) { return access.productAt(*this, other, i, j); });
+                       [&](int i, int j)
+                           MATRIX_INLINE_LAMBDA { return access.productAt(*this, other, i, j); });
         },
         *this, other);
   }
@@ -351,7 +359,7 @@ class Matrix {
           const int resultRows = access.cols(*this);
           const int resultCols = access.rows(*this);
           return build(resultRows, resultCols, colsOf(access, *this), rowsOf(access, *this),
-                       [&](int i, int j) { return access.get(*this, j, i); });
+                       [&](int i, int j) MATRIX_INLINE_LAMBDA { return access.get(*this, j, i); });
         },
         *this);
   }
@@ -488,14 +496,14 @@ class Matrix {
   // Loop bounds, asked of m again at every test.
   template <typename Access>
   static auto rowsOf(Access access, const Matrix& m) {
-    return [access, &m] { return access.rows(m); };
+    return [access, &m]() MATRIX_INLINE_LAMBDA { return access.rows(m); };
   }
   template <typename Access>
   static auto colsOf(Access access, const Matrix& m) {
-    return [access, &m] { return access.cols(m); };
+    return [access, &m]() MATRIX_INLINE_LAMBDA { return access.cols(m); };
   }
   static auto fixed(int bound) {
-    return [bound] { return bound; };
+    return [bound]() MATRIX_INLINE_LAMBDA { return bound; };
   }
 
   // The loop frame of every operation: k = 1, 2, ... while k <= bound(), asking
@@ -525,8 +533,9 @@ class Matrix {
   // every step.
   template <typename RowBound, typename ColBound, typename Visit>
   MATRIX_INLINE static bool eachPosition(RowBound rowBound, ColBound colBound, Visit visit) {
-    return countUp(rowBound,
-                   [&](int i) { return countUp(colBound, [&](int j) { return visit(i, j); }); });
+    return countUp(rowBound, [&](int i) MATRIX_INLINE_LAMBDA {
+      return countUp(colBound, [&](int j) MATRIX_INLINE_LAMBDA { return visit(i, j); });
+    });
   }
 
   // The frame of every operation that builds a matrix: a fresh rowCount x
@@ -550,7 +559,7 @@ class Matrix {
 
   template <typename RowBound, typename ColBound, typename ValueAt>
   void fill(RowBound rowBound, ColBound colBound, ValueAt valueAt, T* __restrict target) {
-    eachPosition(rowBound, colBound, [&](int i, int j) {
+    eachPosition(rowBound, colBound, [&](int i, int j) MATRIX_INLINE_LAMBDA {
       const T value = valueAt(i, j);
       checkStored(i, j, "set: OOB row", "set: OOB column");
       target[offset(i, j)] = value;
@@ -562,7 +571,7 @@ class Matrix {
   template <typename Access, typename Tag>
   MATRIX_INLINE T sumOfProducts(Access access, const Matrix& other, int i, int j, Tag) const {
     T sum{};
-    countUp(colsOf(access, *this), [&](int k) {
+    countUp(colsOf(access, *this), [&](int k) MATRIX_INLINE_LAMBDA {
       const T left = access.get(*this, i, k);
       const T right = access.get(other, k, j);
       sum = matrix_detail::wrapped(sum, matrix_detail::wrapped(left, right, std::multiplies<>{}),
@@ -584,7 +593,7 @@ class Matrix {
           const int otherCols = access.cols(other);
           if (ownCols != otherCols) matrix_detail::fail(mismatchText);
           return build(ownRows, ownCols, rowsOf(access, *this), colsOf(access, *this),
-                       [&](int i, int j) {
+                       [&](int i, int j) MATRIX_INLINE_LAMBDA {
                          const T own = access.get(*this, i, j);
                          const T theirs = access.get(other, i, j);
                          return matrix_detail::wrapped(own, theirs, operation);
@@ -599,8 +608,10 @@ class Matrix {
   // them after every store.
   template <typename Access>
   void copyElements(Access access, const Matrix& source, T* __restrict target) {
-    eachPosition([this] { return rows; }, [this] { return cols; },
-                 [&](int i, int j) { target[offset(i, j)] = access.get(source, i, j); });
+    eachPosition([this]() MATRIX_INLINE_LAMBDA { return rows; },
+                 [this]() MATRIX_INLINE_LAMBDA { return cols; },
+                 [&](int i, int j)
+                     MATRIX_INLINE_LAMBDA { target[offset(i, j)] = access.get(source, i, j); });
   }
 
   template <typename Access>
@@ -608,16 +619,17 @@ class Matrix {
     const int otherRows = access.rows(other);
     const int otherCols = access.cols(other);
     const std::unique_ptr<T[]> saved = allocate(otherRows, otherCols);
-    eachPosition(fixed(otherRows), fixed(otherCols), [&](int i, int j) {
+    eachPosition(fixed(otherRows), fixed(otherCols), [&](int i, int j) MATRIX_INLINE_LAMBDA {
       saved.get()[index(i, j, otherCols)] = access.get(other, i, j);
     });
     const int ownRows = access.rows(*this);
     const int ownCols = access.cols(*this);
     access.resize(other, ownRows, ownCols);
     eachPosition(rowsOf(access, *this), colsOf(access, *this),
-                 [&](int i, int j) { access.set(other, i, j, access.get(*this, i, j)); });
+                 [&](int i, int j)
+                     MATRIX_INLINE_LAMBDA { access.set(other, i, j, access.get(*this, i, j)); });
     access.resize(*this, otherRows, otherCols);
-    eachPosition(fixed(otherRows), fixed(otherCols), [&](int i, int j) {
+    eachPosition(fixed(otherRows), fixed(otherCols), [&](int i, int j) MATRIX_INLINE_LAMBDA {
       access.set(*this, i, j, saved.get()[index(i, j, otherCols)]);
     });
   }
