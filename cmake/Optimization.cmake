@@ -2,7 +2,11 @@
 # the tests link matrix_optimization). Never linked by the exported library: binding a virtual
 # call to its one implementation is only sound while every class derived from Matrix is linked
 # into the same LTO unit, which a user's build cannot promise.
-option(MATRIX_WHOLE_PROGRAM "Build the project's own programs with whole-program optimisation" ON)
+#
+# Off by default: since operations on exact matrices call Matrix's own functions directly, the
+# workload built with plain clang++ -O3 counts 426 M instructions (callgrind) against 445 M with
+# these flags, so they no longer pay for the risk they carry. They stay here to compare.
+option(MATRIX_WHOLE_PROGRAM "Build the project's own programs with whole-program optimisation" OFF)
 
 add_library(matrix_optimization INTERFACE)
 
