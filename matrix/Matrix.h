@@ -139,15 +139,15 @@ class Matrix {
   /// for a negative count or a count too large to address, std::bad_alloc when
   /// memory runs out.
   Matrix(int rowCount, int colCount)
-      : rows(rowCount), cols(colCount), elements(allocate(rowCount, colCount)) {}
+      : rows(Count{rowCount}), cols(Count{colCount}), elements(allocate(rowCount, colCount)) {}
 
   /// A matrix with the given rows, as in Matrix<int>{{1, 2}, {3, 4}}; an empty
   /// list gives 0 x 0. Throws "Matrix: rows differ in length", allocating
   /// nothing, unless every row has the length of the first.
   Matrix(std::initializer_list<std::initializer_list<T>> values)
-      : rows(countOf(values.size())),
-        cols(values.size() == 0 ? 0 : countOf(values.begin()->size())),
-        elements(allocate(shapeChecked(values), cols)) {
+      : rows(Count{countOf(values.size())}),
+        cols(Count{values.size() == 0 ? 0 : countOf(values.begin()->size())}),
+        elements(allocate(shapeChecked(values), Matrix::getCols())) {
     std::size_t entry = 0;
     for (const auto& row : values) {
       for (const T& value : row) elements[entry++] = value;
@@ -157,7 +157,9 @@ class Matrix {
   /// An independent copy of source as it presents itself: asks for its rows,
   /// then its columns, then reads it row by row through get.
   Matrix(const Matrix& source)
-      : rows(source.getRows()), cols(source.getCols()), elements(allocate(rows, cols)) {
+      : rows(Count{source.getRows()}),
+        cols(Count{source.getCols()}),
+        elements(allocate(Matrix::getRows(), Matrix::getCols())) {
     dispatch([&](auto access) { copyElements(access, source, elements.get()); }, source);
   }
 
@@ -198,9 +200,9 @@ class Matrix {
   }
 
   /// The number of rows.
-  virtual int getRows() const { return rows; }
+  virtual int getRows() const { return static_cast<int>(rows); }
   /// The number of columns.
-  virtual int getCols() const { return cols; }
+  virtual int getCols() const { return static_cast<int>(cols); }
 
   /// A matrix of this shape with scalar added to every element. Throws no
   /// MatrixException.
@@ -386,8 +388,8 @@ class Matrix {
   /// std::bad_array_new_length for a bad shape) the matrix is unchanged.
   virtual void resize(int rowCount, int colCount) {
     std::unique_ptr<T[]> fresh = allocate(rowCount, colCount);
-    rows = rowCount;
-    cols = colCount;
+    rows = Count{rowCount};
+    cols = Count{colCount};
     elements = std::move(fresh);
   }
 
@@ -442,8 +444,9 @@ class Matrix {
     // keeping the two apart, in which the compiler can see that; elsewhere it
     // runs with the checks as they come. The calls are the same either way.
     MATRIX_INLINE static T productAt(const Matrix& a, const Matrix& b, int i, int j) {
-      if (i >= 1 && i <= a.rows && j >= 1 && j <= b.cols && a.cols == b.rows &&
-          a.cols < std::numeric_limits<int>::max()) {
+      const int innerCount = a.Matrix::getCols();
+      if (i >= 1 && i <= a.Matrix::getRows() && j >= 1 && j <= b.Matrix::getCols() &&
+          innerCount == b.Matrix::getRows() && innerCount < std::numeric_limits<int>::max()) {
         return a.sumOfProducts(DirectCalls{}, b, i, j, std::true_type{});
       }
       return a.sumOfProducts(DirectCalls{}, b, i, j, std::false_type{});
@@ -474,16 +477,16 @@ class Matrix {
   // alone cannot reach past the array; the column against the stored count,
   // which is what the storage formula uses.
   void checkPosition(int row, int col, const char* rowText, const char* colText) const {
-    if (row < 1 || row > getRows() || row > rows) matrix_detail::fail(rowText);
-    if (col < 1 || col > cols) matrix_detail::fail(colText);
+    if (row < 1 || row > getRows() || row > Matrix::getRows()) matrix_detail::fail(rowText);
+    if (col < 1 || col > Matrix::getCols()) matrix_detail::fail(colText);
   }
 
   // The same checks where getRows() is known to be the stored count. Both
   // counts are read before either test, which lets g++ keep them out of
   // multiply's inner loop.
   void checkStored(int row, int col, const char* rowText, const char* colText) const {
-    const int storedRows = rows;
-    const int storedCols = cols;
+    const int storedRows = Matrix::getRows();
+    const int storedCols = Matrix::getCols();
     if (row < 1 || row > storedRows) matrix_detail::fail(rowText);
     if (col < 1 || col > storedCols) matrix_detail::fail(colText);
   }
@@ -608,8 +611,8 @@ class Matrix {
   // them after every store.
   template <typename Access>
   void copyElements(Access access, const Matrix& source, T* __restrict target) {
-    eachPosition([this]() MATRIX_INLINE_LAMBDA { return rows; },
-                 [this]() MATRIX_INLINE_LAMBDA { return cols; },
+    eachPosition([this]() MATRIX_INLINE_LAMBDA { return Matrix::getRows(); },
+                 [this]() MATRIX_INLINE_LAMBDA { return Matrix::getCols(); },
                  [&](int i, int j)
                      MATRIX_INLINE_LAMBDA { target[offset(i, j)] = access.get(source, i, j); });
   }
@@ -689,11 +692,11 @@ class Matrix {
   // length.
   int shapeChecked(std::initializer_list<std::initializer_list<T>> values) const {
     for (const auto& row : values) {
-      if (row.size() != static_cast<std::size_t>(cols)) {
+      if (row.size() != static_cast<std::size_t>(Matrix::getCols())) {
         matrix_detail::fail("Matrix: rows differ in length");
       }
     }
-    return rows;
+    return Matrix::getRows();
   }
 
   // Signed, so that the compiler may step through a row or a column instead of
@@ -703,10 +706,14 @@ class Matrix {
     return static_cast<std::ptrdiff_t>(row - 1) * colCount + (col - 1);
   }
 
-  std::ptrdiff_t offset(int row, int col) const { return index(row, col, cols); }
+  std::ptrdiff_t offset(int row, int col) const { return index(row, col, Matrix::getCols()); }
 
-  int rows;
-  int cols;
+  // The shape is kept in a type that no element can have, so that compilers
+  // know a store to an element leaves it unchanged: loops then keep their
+  // bounds in registers instead of reading them again after every set.
+  enum class Count : int {};
+  Count rows;
+  Count cols;
   std::unique_ptr<T[]> elements;
 };
 
