@@ -420,18 +420,12 @@ class Matrix {
       entry(m, row, col, "set: OOB row", "set: OOB column") = value;
     }
 
-    // Where the array pointer is loaded decides what the compilers keep out of
-    // the inner loop of multiply: g++ does best with it loaded before the
-    // checks, clang after them.
+    // The array pointer, like the counts, is read before the checks, so that
+    // compilers can keep it out of the loop.
     static T& entry(const Matrix& m, int row, int col, const char* rowText, const char* colText) {
-#if defined(__clang__)
-      m.checkStored(row, col, rowText, colText);
-      return m.elements.get()[m.offset(row, col)];
-#else
       T* const data = m.elements.get();
       m.checkStored(row, col, rowText, colText);
       return data[m.offset(row, col)];
-#endif
     }
     static void resize(Matrix& m, int rowCount, int colCount) {
       m.Matrix::resize(rowCount, colCount);
@@ -482,8 +476,8 @@ class Matrix {
   }
 
   // The same checks where getRows() is known to be the stored count. Both
-  // counts are read before either test, which lets g++ keep them out of
-  // multiply's inner loop.
+  // counts are read before either test: a read after the first test runs
+  // only when it passes, and compilers then keep it inside the loop.
   void checkStored(int row, int col, const char* rowText, const char* colText) const {
     const int storedRows = Matrix::getRows();
     const int storedCols = Matrix::getCols();
