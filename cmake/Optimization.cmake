@@ -4,7 +4,7 @@
 # into the same LTO unit, which a user's build cannot promise.
 #
 # Off by default: since operations on exact matrices call Matrix's own functions directly, the
-# workload built with plain clang++ -O3 counts 426 M instructions (callgrind) against 445 M with
+# workload built with plain clang++ -O3 counts 377 M instructions (callgrind) against 404 M with
 # these flags, so they no longer pay for the risk they carry. They stay here to compare.
 option(MATRIX_WHOLE_PROGRAM "Build the project's own programs with whole-program optimisation" OFF)
 
