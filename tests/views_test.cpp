@@ -87,7 +87,7 @@ std::unique_ptr<Matrix<int>> makeViewOfView(const Matrix<int>& values) {
 namespace {
 
 using matrix_test::elementsOf;
-using Grid = std::vector<std::vector<int>>;
+using matrix_test::Grid;
 
 // The base part, read past the overrides: a view must never hold a shape or elements there.
 void expectEmptyBasePart(const Matrix<int>& view) {
