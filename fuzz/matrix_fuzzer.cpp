@@ -13,6 +13,7 @@
 #include <iomanip>
 #include <memory>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -386,21 +387,36 @@ class Session {
     modelAt(slot) = std::move(want);
   }
 
-  void construct() {
+  // A slot and a shape for it, read in that order, with what giving the shape must do; none
+  // for a shape too large to try.
+  struct ShapeRequest {
+    int slot;
+    int rowCount;
+    int colCount;
+    Outcome want;
+  };
+  std::optional<ShapeRequest> pickShapeRequest() {
     const int slot = pickSlot();
     const int rowCount = pickDimension();
     const int colCount = pickDimension();
     const Shape shape = judge(rowCount, colCount);
-    if (shape == Shape::TooLarge) return;
-    const Outcome want = shape == Shape::Refused ? refusedShape() : kNormal;
+    if (shape == Shape::TooLarge) return std::nullopt;
+    return ShapeRequest{slot, rowCount, colCount,
+                        shape == Shape::Refused ? refusedShape() : kNormal};
+  }
+
+  void construct() {
+    const std::optional<ShapeRequest> request = pickShapeRequest();
+    if (!request) return;
     Impls fresh;
     for (std::size_t k = 0; k < kImpls; ++k) {
       on = kImplNames[k];
-      expectOutcome(attempt([&] { fresh[k] = make(k, rowCount, colCount); }), want);
+      expectOutcome(attempt([&] { fresh[k] = make(k, request->rowCount, request->colCount); }),
+                    request->want);
     }
-    if (!want.normal()) return;
-    live[slotIndex(slot)] = std::move(fresh);
-    modelAt(slot) = Model::zeros(rowCount, colCount);
+    if (!request->want.normal()) return;
+    live[slotIndex(request->slot)] = std::move(fresh);
+    modelAt(request->slot) = Model::zeros(request->rowCount, request->colCount);
   }
 
   void constructDefault() {
@@ -471,17 +487,15 @@ class Session {
   }
 
   void resize() {
-    const int slot = pickSlot();
-    const int rowCount = pickDimension();
-    const int colCount = pickDimension();
-    const Shape shape = judge(rowCount, colCount);
-    if (shape == Shape::TooLarge) return;
+    const std::optional<ShapeRequest> request = pickShapeRequest();
+    if (!request) return;
     // A refused shape leaves the matrix as it was: the new array is allocated first.
-    const Outcome want = shape == Shape::Refused ? refusedShape() : kNormal;
-    onEach(slot, [&](Matrix<int>& m) {
-      expectOutcome(attempt([&] { m.resize(rowCount, colCount); }), want);
+    onEach(request->slot, [&](Matrix<int>& m) {
+      expectOutcome(attempt([&] { m.resize(request->rowCount, request->colCount); }),
+                    request->want);
     });
-    if (want.normal()) modelAt(slot) = Model::zeros(rowCount, colCount);
+    if (request->want.normal())
+      modelAt(request->slot) = Model::zeros(request->rowCount, request->colCount);
   }
 
   void get() {
