@@ -13,7 +13,11 @@ add_library(matrix_optimization INTERFACE)
 # Unoptimised and sanitizer builds are for finding faults; LTO would only slow them down. g++
 # devirtualises only speculatively, a guarded call each, and with LTO (with or without
 # -fwhole-program) it measured no faster than -O3 alone, so it gets the build type's flags.
-if(NOT MATRIX_WHOLE_PROGRAM OR MATRIX_SANITIZE OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+if(NOT MATRIX_WHOLE_PROGRAM OR MATRIX_SANITIZE)
+  return()
+endif()
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  message(STATUS "matrix: whole-program optimisation is off: it needs clang++ and ld.lld")
   return()
 endif()
 
