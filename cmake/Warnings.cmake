@@ -13,3 +13,7 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     -Woverloaded-virtual
     $<$<BOOL:${MATRIX_WERROR}>:-Werror>)
 endif()
+
+# Every program of the project links matrix_warnings, so it carries the sanitizers too: one
+# target holds all the flags the project sets on its own code.
+target_link_libraries(matrix_warnings INTERFACE matrix_sanitizers)
