@@ -1,8 +1,9 @@
 // Differential fuzzer: decodes a sequence of operations over a few live matrices and runs each
-// on three implementations of the interface (an exact Matrix<int>, a twin whose overrides only
-// forward to its base, and a view that keeps its elements elsewhere with its base part at
-// 0 x 0), in every pairing of operands, and on a plain reference model. It aborts on the first
-// difference in a result, an exception or any matrix's state.
+// on three implementations of the interface (an exact Matrix<int> and the tests' two derived
+// classes that must act as one: a ForwardingMatrix, whose overrides only forward to Matrix, and
+// a StoredElsewhereMatrix, which keeps its shape and elements outside its Matrix part, left at
+// 0 x 0 as a view leaves it), in every pairing of operands, and on a plain reference model. It
+// aborts on the first difference in a result, an exception or any matrix's state.
 #include <matrix/Matrix.h>
 
 #include <array>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
+#include "support/matrix_test_doubles.h"
 
 namespace {
 
@@ -92,59 +94,22 @@ std::string render(const Model& m) {
   return text;
 }
 
-// Every access is overridden and only forwarded to the base, so every operation on it takes
-// the virtual path and must behave exactly as on an exact Matrix<int>.
-class ForwardingTwin : public Matrix<int> {
- public:
-  ForwardingTwin() = default;
-  ForwardingTwin(int rowCount, int colCount) : Matrix<int>(rowCount, colCount) {}
-  explicit ForwardingTwin(const Matrix<int>& source) : Matrix<int>(source) {}
-
-  using Matrix<int>::operator=;
-
-  int get(int row, int col) const override { return Matrix<int>::get(row, col); }
-  void set(int row, int col, int value) override { Matrix<int>::set(row, col, value); }
-  int getRows() const override { return Matrix<int>::getRows(); }
-  int getCols() const override { return Matrix<int>::getCols(); }
-  void resize(int rowCount, int colCount) override { Matrix<int>::resize(rowCount, colCount); }
-};
-
-// Keeps its elements in a matrix of its own and its base part at 0 x 0, so anything an
-// operation takes from the base part's fields instead of through the interface shows.
-class ViewTwin : public Matrix<int> {
- public:
-  ViewTwin() : Matrix<int>(0, 0) {}
-  ViewTwin(int rowCount, int colCount) : Matrix<int>(0, 0), storage(rowCount, colCount) {}
-  explicit ViewTwin(const Matrix<int>& source) : Matrix<int>(0, 0), storage(source) {}
-  // The implicit ones would give the base part the source's shape.
-  ViewTwin(const ViewTwin&) = delete;
-  ViewTwin& operator=(const ViewTwin&) = delete;
-
-  using Matrix<int>::operator=;
-
-  int get(int row, int col) const override { return storage.get(row, col); }
-  void set(int row, int col, int value) override { storage.set(row, col, value); }
-  int getRows() const override { return storage.getRows(); }
-  int getCols() const override { return storage.getCols(); }
-  void resize(int rowCount, int colCount) override { storage.resize(rowCount, colCount); }
-
-  bool basePartEmpty() const { return Matrix<int>::getRows() == 0 && Matrix<int>::getCols() == 0; }
-
- private:
-  Matrix<int> storage;
-};
+using matrix_test::basePartIsEmpty;
+using matrix_test::ForwardingMatrix;
+using matrix_test::StoredElsewhereMatrix;
 
 // The implementations every step runs on; each slot holds one matrix of each.
 enum Impl : std::size_t { kExact, kForwarding, kView, kImpls };
-const char* const kImplNames[kImpls] = {"the exact matrix", "the forwarding twin", "the view"};
+const char* const kImplNames[kImpls] = {"the exact matrix", "the forwarding matrix",
+                                        "the stored-elsewhere matrix"};
 
 // Builds an implementation from what Matrix<int>'s own constructors take: nothing, a shape, or
 // a matrix to copy.
 template <typename... Args>
 std::unique_ptr<Matrix<int>> make(std::size_t impl, const Args&... args) {
   if (impl == kExact) return std::make_unique<Matrix<int>>(args...);
-  if (impl == kForwarding) return std::make_unique<ForwardingTwin>(args...);
-  return std::make_unique<ViewTwin>(args...);
+  if (impl == kForwarding) return std::make_unique<ForwardingMatrix<int>>(args...);
+  return std::make_unique<StoredElsewhereMatrix<int>>(args...);
 }
 
 using Impls = std::array<std::unique_ptr<Matrix<int>>, kImpls>;
@@ -305,8 +270,8 @@ class Session {
         on = std::string(kImplNames[k]) + " in slot " + std::to_string(s);
         expectEqual(matrixAt(s, k), modelAt(s), "a live matrix");
       }
-      if (!static_cast<const ViewTwin&>(matrixAt(s, kView)).basePartEmpty()) {
-        fail("the view's base part was given a shape");
+      if (!basePartIsEmpty(matrixAt(s, kView))) {
+        fail("the stored-elsewhere matrix's base part was given a shape");
       }
     }
   }

@@ -11,8 +11,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "matrix_implementations.h"
-#include "matrix_test_helpers.h"
+#include "support/matrix_implementations.h"
+#include "support/matrix_test_common.h"
 
 namespace {
 
@@ -112,9 +112,7 @@ TEST(ShapeTest, EmptyShapesWithADimensionOfIntMax) {
 
 // Element access on every implementation of the interface.
 using AccessTest = matrix_test::ImplementationTest;
-INSTANTIATE_TEST_SUITE_P(Implementations, AccessTest,
-                         testing::ValuesIn(matrix_test::implementations()),
-                         matrix_test::ImplementationName());
+MATRIX_INSTANTIATE_FOR_IMPLEMENTATIONS(AccessTest);
 
 TEST_P(AccessTest, EveryPositionHasItsOwnEntry) {
   // Two transposed shapes, so that mixing up rows and columns in the storage formula shows.
@@ -133,12 +131,7 @@ TEST_P(AccessTest, EveryPositionHasItsOwnEntry) {
 }
 
 TEST_P(AccessTest, OutOfRangePositionThrowsAndChangesNothing) {
-  struct Case {
-    int row;
-    int col;
-    const char* cause;
-  };
-  const Case cases[] = {
+  const matrix_test::RefusedPosition positions[] = {
       {0, 1, "OOB row"},          {-3, 1, "OOB row"},
       {4, 1, "OOB row"},  // one past the last row
       {INT_MIN, 1, "OOB row"},    {INT_MAX, 4, "OOB row"},
@@ -150,13 +143,10 @@ TEST_P(AccessTest, OutOfRangePositionThrowsAndChangesNothing) {
       {1, INT_MAX, "OOB column"},
   };
   const Matrix<int> original{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "(" << c.row << ", " << c.col << ")");
+  matrix_test::expectPositionsRefused(positions, elementsOf(original), [&](const auto& check) {
     const auto m = make(original);
-    EXPECT_MATRIX_EXCEPTION(m->get(c.row, c.col), std::string("get: ") + c.cause);
-    EXPECT_MATRIX_EXCEPTION(m->set(c.row, c.col, -1), std::string("set: ") + c.cause);
-    EXPECT_EQ(elementsOf(*m), elementsOf(original));
-  }
+    check(*m, *m);
+  });
 }
 
 TEST_P(AccessTest, LastPositionIsInRange) {
@@ -261,9 +251,7 @@ TEST(StoredShapeTest, ColumnsPastTheStoredOnesThrowAndTouchNothing) {
 
 // Copies may be made of every implementation; the copy is a Matrix of its own.
 using CopyTest = matrix_test::ImplementationTest;
-INSTANTIATE_TEST_SUITE_P(Implementations, CopyTest,
-                         testing::ValuesIn(matrix_test::implementations()),
-                         matrix_test::ImplementationName());
+MATRIX_INSTANTIATE_FOR_IMPLEMENTATIONS(CopyTest);
 
 TEST_P(CopyTest, CopyIsIndependentOfItsSource) {
   const auto a = make(Matrix<int>{{1, 2, 3}, {4, 5, 6}});
@@ -290,12 +278,9 @@ TEST_P(CopyTest, CopyKeepsEmptyShapes) {
 using AssignmentTest = matrix_test::ImplementationTest;
 using SwapTest = matrix_test::ImplementationTest;
 using ResizeTest = matrix_test::ImplementationTest;
-INSTANTIATE_TEST_SUITE_P(Reshapable, AssignmentTest, testing::ValuesIn(matrix_test::reshapable()),
-                         matrix_test::ImplementationName());
-INSTANTIATE_TEST_SUITE_P(Reshapable, SwapTest, testing::ValuesIn(matrix_test::reshapable()),
-                         matrix_test::ImplementationName());
-INSTANTIATE_TEST_SUITE_P(Reshapable, ResizeTest, testing::ValuesIn(matrix_test::reshapable()),
-                         matrix_test::ImplementationName());
+MATRIX_INSTANTIATE_FOR_RESHAPABLE(AssignmentTest);
+MATRIX_INSTANTIATE_FOR_RESHAPABLE(SwapTest);
+MATRIX_INSTANTIATE_FOR_RESHAPABLE(ResizeTest);
 
 // Pairs of matrices for assignment and swap.
 struct Pair {

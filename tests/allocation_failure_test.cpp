@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "matrix_test_helpers.h"
+#include "support/matrix_test_common.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "matrix_implementations.h"
-#include "matrix_test_helpers.h"
+#include "support/matrix_implementations.h"
+#include "support/matrix_test_common.h"
 
 namespace {
 
@@ -68,12 +68,8 @@ class ArithmeticTest : public matrix_test::ImplementationTest {
 };
 
 using TransposeTest = matrix_test::ImplementationTest;
-INSTANTIATE_TEST_SUITE_P(Implementations, ArithmeticTest,
-                         testing::ValuesIn(matrix_test::implementations()),
-                         matrix_test::ImplementationName());
-INSTANTIATE_TEST_SUITE_P(Implementations, TransposeTest,
-                         testing::ValuesIn(matrix_test::implementations()),
-                         matrix_test::ImplementationName());
+MATRIX_INSTANTIATE_FOR_IMPLEMENTATIONS(ArithmeticTest);
+MATRIX_INSTANTIATE_FOR_IMPLEMENTATIONS(TransposeTest);
 
 TEST_P(ArithmeticTest, ComputesEachOperation) {
   expectBinaryResults({

@@ -10,15 +10,14 @@
 #include <sstream>
 #include <string>
 
-#include "matrix_implementations.h"
-#include "matrix_test_helpers.h"
+#include "support/matrix_implementations.h"
+#include "support/matrix_test_common.h"
 
 namespace {
 
 using matrix_test::describe;
 using matrix_test::observe;
-
-std::string textOf(bool answer) { return answer ? "true" : "false"; }
+using matrix_test::textOf;
 
 using Run = std::function<std::string(Matrix<int>&, Matrix<int>&)>;
 
@@ -102,8 +101,7 @@ const Case cases[] = {
 };
 
 using DispatchTest = matrix_test::ImplementationTest;
-INSTANTIATE_TEST_SUITE_P(Twins, DispatchTest, testing::ValuesIn(matrix_test::twins()),
-                         matrix_test::ImplementationName());
+MATRIX_INSTANTIATE_FOR_TWINS(DispatchTest);
 
 TEST_P(DispatchTest, EveryOperationActsAsOnExactMatrices) {
   for (const Case& c : cases) {

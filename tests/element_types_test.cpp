@@ -10,7 +10,7 @@
 #include <string>
 #include <type_traits>
 
-#include "matrix_test_helpers.h"
+#include "support/matrix_test_common.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <climits>
 #include <utility>
 
-#include "matrix_test_helpers.h"
+#include "support/matrix_test_common.h"
 
 namespace {
 

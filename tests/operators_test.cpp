@@ -8,15 +8,14 @@
 #include <sstream>
 #include <string>
 
-#include "matrix_implementations.h"
-#include "matrix_test_helpers.h"
+#include "support/matrix_implementations.h"
+#include "support/matrix_test_common.h"
 
 namespace {
 
 using matrix_test::describe;
 using matrix_test::observe;
-
-std::string textOf(bool answer) { return answer ? "true" : "false"; }
+using matrix_test::textOf;
 
 // An operator and the operation it names, each run on the operands and described as text.
 struct Form {
@@ -80,9 +79,7 @@ const Case cases[] = {
 };
 
 using OperatorsTest = matrix_test::ImplementationTest;
-INSTANTIATE_TEST_SUITE_P(Implementations, OperatorsTest,
-                         testing::ValuesIn(matrix_test::implementations()),
-                         matrix_test::ImplementationName());
+MATRIX_INSTANTIATE_FOR_IMPLEMENTATIONS(OperatorsTest);
 
 TEST_P(OperatorsTest, GiveWhatTheNamedOperationsGive) {
   for (const Case& c : cases) {

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "matrix_test_helpers.h"
+#include "support/matrix_test_common.h"
 
 namespace {
 

@@ -5,15 +5,13 @@
 
 #include <climits>
 
-#include "matrix_implementations.h"
-#include "matrix_test_helpers.h"
+#include "support/matrix_implementations.h"
+#include "support/matrix_test_common.h"
 
 namespace {
 
 using PredicatesTest = matrix_test::ImplementationTest;
-INSTANTIATE_TEST_SUITE_P(Implementations, PredicatesTest,
-                         testing::ValuesIn(matrix_test::implementations()),
-                         matrix_test::ImplementationName());
+MATRIX_INSTANTIATE_FOR_IMPLEMENTATIONS(PredicatesTest);
 
 TEST_P(PredicatesTest, EqualsNeedsSameShapeAndElements) {
   struct Case {

@@ -10,15 +10,13 @@
 #include <streambuf>
 #include <string>
 
-#include "matrix_implementations.h"
-#include "matrix_test_helpers.h"
+#include "support/matrix_implementations.h"
+#include "support/matrix_test_common.h"
 
 namespace {
 
 using RenderingTest = matrix_test::ImplementationTest;
-INSTANTIATE_TEST_SUITE_P(Implementations, RenderingTest,
-                         testing::ValuesIn(matrix_test::implementations()),
-                         matrix_test::ImplementationName());
+MATRIX_INSTANTIATE_FOR_IMPLEMENTATIONS(RenderingTest);
 
 TEST_P(RenderingTest, ToStringGivesTheWholeGrid) {
   struct Case {

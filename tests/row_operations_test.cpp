@@ -6,8 +6,8 @@
 #include <climits>
 #include <initializer_list>
 
-#include "matrix_implementations.h"
-#include "matrix_test_helpers.h"
+#include "support/matrix_implementations.h"
+#include "support/matrix_test_common.h"
 
 namespace {
 
@@ -36,9 +36,7 @@ class RowOperationsTest : public matrix_test::ImplementationTest {
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(Implementations, RowOperationsTest,
-                         testing::ValuesIn(matrix_test::implementations()),
-                         matrix_test::ImplementationName());
+MATRIX_INSTANTIATE_FOR_IMPLEMENTATIONS(RowOperationsTest);
 
 TEST_P(RowOperationsTest, ChangeOnlyTheirTargetRows) {
   expectResults(threeByFour,

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "matrix_test_helpers.h"
+#include "support/matrix_test_common.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "matrix_test_helpers.h"
+#include "support/matrix_test_common.h"
 
 namespace {
 

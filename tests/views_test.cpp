@@ -6,88 +6,15 @@
 
 #include <climits>
 #include <functional>
-#include <memory>
-#include <vector>
 
-#include "matrix_test_helpers.h"
-
-// Views that own the matrix they view, for the behaviour tables that run on every
-// implementation (matrix_implementations.h): each presents the values it is made from.
-namespace matrix_test {
-namespace {
-
-// Every element of the result is -1 but the block of values at (2, 3), so that a view reading
-// past its block shows.
-Matrix<int> withMargin(const Matrix<int>& values) {
-  Matrix<int> m(values.getRows() + 3, values.getCols() + 4);
-  for (int i = 1; i <= m.getRows(); ++i) {
-    for (int j = 1; j <= m.getCols(); ++j) m.set(i, j, -1);
-  }
-  BlockView<int>(m, 2, 3, values.getRows(), values.getCols()) = values;
-  return m;
-}
-
-// Base classes holding what a view views, so that it exists before the view is made.
-struct Viewed {
-  Matrix<int> matrix;
-};
-struct ViewedBlock {
-  explicit ViewedBlock(const Matrix<int>& values)
-      : matrix(withMargin(values)), block(matrix, 2, 3, values.getRows(), values.getCols()) {}
-  Matrix<int> matrix;
-  BlockView<int> block;
-};
-
-// The transposed view of a matrix holding the values transposed.
-class OwningTransposedView : private Viewed, public TransposedView<int> {
- public:
-  explicit OwningTransposedView(const Matrix<int>& values)
-      : Viewed{values.transpose()}, TransposedView<int>(matrix) {}
-  OwningTransposedView(const OwningTransposedView&) = delete;
-  OwningTransposedView& operator=(const OwningTransposedView&) = delete;
-  using TransposedView<int>::operator=;
-};
-
-// A block in the middle of a larger matrix.
-class OwningBlockView : private Viewed, public BlockView<int> {
- public:
-  explicit OwningBlockView(const Matrix<int>& values)
-      : Viewed{withMargin(values)},
-        BlockView<int>(matrix, 2, 3, values.getRows(), values.getCols()) {}
-  OwningBlockView(const OwningBlockView&) = delete;
-  OwningBlockView& operator=(const OwningBlockView&) = delete;
-  using BlockView<int>::operator=;
-};
-
-// The transposed view of a block in the middle of a larger matrix holding the values
-// transposed: both mappings at once.
-class OwningViewOfView : private ViewedBlock, public TransposedView<int> {
- public:
-  explicit OwningViewOfView(const Matrix<int>& values)
-      : ViewedBlock(values.transpose()), TransposedView<int>(block) {}
-  OwningViewOfView(const OwningViewOfView&) = delete;
-  OwningViewOfView& operator=(const OwningViewOfView&) = delete;
-  using TransposedView<int>::operator=;
-};
-
-}  // namespace
-
-std::unique_ptr<Matrix<int>> makeTransposedView(const Matrix<int>& values) {
-  return std::make_unique<OwningTransposedView>(values);
-}
-std::unique_ptr<Matrix<int>> makeBlockView(const Matrix<int>& values) {
-  return std::make_unique<OwningBlockView>(values);
-}
-std::unique_ptr<Matrix<int>> makeViewOfView(const Matrix<int>& values) {
-  return std::make_unique<OwningViewOfView>(values);
-}
-
-}  // namespace matrix_test
+#include "support/matrix_test_common.h"
 
 namespace {
 
 using matrix_test::elementsOf;
+using matrix_test::expectPositionsRefused;
 using matrix_test::Grid;
+using matrix_test::RefusedPosition;
 
 // The base part, read past the overrides: a view must never hold a shape or elements there.
 void expectEmptyBasePart(const Matrix<int>& view) {
@@ -284,24 +211,16 @@ TEST(TransposedViewTest, MapsPositionsAndFollowsTheShape) {
 TEST(TransposedViewTest, RefusesPositionsOutsideTheViewWithItsOwnTexts) {
   // The view of a 2 x 3 matrix is 3 x 2. Passed on unchecked, each position would be refused by
   // the viewed matrix with the other text: (1, 3) there is row 3, (4, 1) column 4.
-  struct Case {
-    int row;
-    int col;
-    const char* cause;
-  };
-  const Case cases[] = {
+  const RefusedPosition positions[] = {
       {0, 1, "OOB row"},    {4, 1, "OOB row"},    {INT_MIN, 1, "OOB row"},
       {0, 0, "OOB row"},  // the row is tested first
       {1, 0, "OOB column"}, {1, 3, "OOB column"}, {3, INT_MAX, "OOB column"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "(" << c.row << ", " << c.col << ")");
+  expectPositionsRefused(positions, {{1, 2, 3}, {4, 5, 6}}, [](const auto& check) {
     Matrix<int> a{{1, 2, 3}, {4, 5, 6}};
     TransposedView<int> view(a);
-    EXPECT_MATRIX_EXCEPTION(view.get(c.row, c.col), std::string("get: ") + c.cause);
-    EXPECT_MATRIX_EXCEPTION(view.set(c.row, c.col, 0), std::string("set: ") + c.cause);
-    EXPECT_EQ(elementsOf(a), (Grid{{1, 2, 3}, {4, 5, 6}}));
-  }
+    check(view, a);
+  });
 }
 
 TEST(BlockViewTest, MapsPositionsOntoTheBlock) {
@@ -322,24 +241,16 @@ TEST(BlockViewTest, MapsPositionsOntoTheBlock) {
 TEST(BlockViewTest, RefusesPositionsOutsideTheBlockBeforeTheViewedMatrix) {
   // The 1 x 1 block at (2, 2) of a 3 x 3 matrix: every refused position here names an element
   // of the viewed matrix, so only the block's own test can refuse it.
-  struct Case {
-    int row;
-    int col;
-    const char* cause;
-  };
-  const Case cases[] = {
+  const RefusedPosition positions[] = {
       {0, 1, "OOB row"},    {2, 1, "OOB row"},    {-1, 2, "OOB row"},
       {2, 0, "OOB row"},  // the row is tested first
       {1, 0, "OOB column"}, {1, 2, "OOB column"}, {1, -1, "OOB column"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "(" << c.row << ", " << c.col << ")");
+  expectPositionsRefused(positions, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, [](const auto& check) {
     Matrix<int> a{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
     BlockView<int> block(a, 2, 2, 1, 1);
-    EXPECT_MATRIX_EXCEPTION(block.get(c.row, c.col), std::string("get: ") + c.cause);
-    EXPECT_MATRIX_EXCEPTION(block.set(c.row, c.col, 0), std::string("set: ") + c.cause);
-    EXPECT_EQ(elementsOf(a), (Grid{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}));
-  }
+    check(block, a);
+  });
 }
 
 TEST(BlockViewTest, BlockMustLieInsideTheViewedMatrix) {

@@ -109,6 +109,35 @@ testing::AssertionResult throwsMatrixException(Action&& action, const std::strin
                                      << ", expected MatrixException: " << expectedText;
 }
 
+// Expects the expression to throw MatrixException with exactly the given text, e.g.
+//   EXPECT_MATRIX_EXCEPTION(m.get(0, 1), "get: OOB row");
+#define EXPECT_MATRIX_EXCEPTION(expression, text) \
+  EXPECT_TRUE(::matrix_test::throwsMatrixException([&] { (void)(expression); }, (text)))
+
+// A position outside a matrix, and the cause that get and set must name for it.
+struct RefusedPosition {
+  int row;
+  int col;
+  const char* cause;  // "OOB row" or "OOB column"
+};
+
+// For each of positions, on objects made anew: get and set must throw "get: " and "set: "
+// followed by the position's cause, and leave the elements of the matrix that holds them equal
+// to unchanged. withFresh(check) makes the objects and calls check(probed, holder) once; holder
+// is the matrix whose elements a set would reach: probed itself, or the matrix a view views.
+template <typename Positions, typename WithFresh>
+void expectPositionsRefused(const Positions& positions, const Grid& unchanged,
+                            WithFresh withFresh) {
+  for (const RefusedPosition& p : positions) {
+    SCOPED_TRACE(testing::Message() << "(" << p.row << ", " << p.col << ")");
+    withFresh([&](Matrix<int>& probed, const Matrix<int>& holder) {
+      EXPECT_MATRIX_EXCEPTION(probed.get(p.row, p.col), std::string("get: ") + p.cause);
+      EXPECT_MATRIX_EXCEPTION(probed.set(p.row, p.col, -1), std::string("set: ") + p.cause);
+      EXPECT_EQ(elementsOf(holder), unchanged);
+    });
+  }
+}
+
 // What an action did and the state it left, as one text, so that two runs compare in one
 // EXPECT_EQ and a difference shows where: the result that action describes (or what it threw),
 // then every matrix in touched, described after the action.
@@ -120,6 +149,9 @@ std::string observe(Action&& action, std::initializer_list<const Matrix<int>*> t
   for (const Matrix<int>* m : touched) text += "; then " + describe(*m);
   return text;
 }
+
+// "true" or "false": a yes-or-no result as text, for the texts that observe compares.
+inline std::string textOf(bool answer) { return answer ? "true" : "false"; }
 
 // One row operation with its arguments, so that a table row states its call once: the call
 // also names itself and its failure text.
@@ -179,8 +211,3 @@ struct RowCall {
 };
 
 }  // namespace matrix_test
-
-// Expects the expression to throw MatrixException with exactly the given text, e.g.
-//   EXPECT_MATRIX_EXCEPTION(m.get(0, 1), "get: OOB row");
-#define EXPECT_MATRIX_EXCEPTION(expression, text) \
-  EXPECT_TRUE(::matrix_test::throwsMatrixException([&] { (void)(expression); }, (text)))
