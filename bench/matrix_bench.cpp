@@ -26,8 +26,8 @@ Matrix<int> libraryMatrix(int n, int seed) {
   return m;
 }
 
-reference::Grid referenceGrid(int n, int seed) {
-  reference::Grid g(n, n);
+reference::RawMatrix referenceMatrix(int n, int seed) {
+  reference::RawMatrix g(n, n);
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < n; ++j) g.at(i, j) = valueAt(i + 1, j + 1, seed);
   }
@@ -78,7 +78,7 @@ void Library(benchmark::State& state, Operation operation) {
 
 template <typename Operation>
 void Reference(benchmark::State& state, Operation operation) {
-  measure(state, referenceGrid, operation);
+  measure(state, referenceMatrix, operation);
 }
 
 #ifdef MATRIX_BENCH_EIGEN
@@ -103,7 +103,7 @@ void sizes(benchmark::internal::Benchmark* b) {
   for (const int n : {10, 25, 50, 100, 200, 400}) b->Arg(n);
 }
 
-using reference::Grid;
+using reference::RawMatrix;
 
 }  // namespace
 
@@ -112,7 +112,7 @@ BENCHMARK_CAPTURE(Library, GetSet, [](Matrix<int>& m, const Matrix<int>&) {
     for (int j = 1; j <= m.getCols(); ++j) m.set(i, j, m.get(i, j) ^ 1);
   }
 })->Apply(sizes);
-BENCHMARK_CAPTURE(Reference, GetSet, [](Grid& g, const Grid&) {
+BENCHMARK_CAPTURE(Reference, GetSet, [](RawMatrix& g, const RawMatrix&) {
   for (int i = 0; i < g.rows; ++i) {
     for (int j = 0; j < g.cols; ++j) g.at(i, j) = g.at(i, j) ^ 1;
   }
@@ -121,42 +121,42 @@ BENCHMARK_CAPTURE(Reference, GetSet, [](Grid& g, const Grid&) {
 BENCHMARK_CAPTURE(Library, CopyConstruct, [](const Matrix<int>& a, const Matrix<int>&) {
   return Matrix<int>(a);
 })->Apply(sizes);
-BENCHMARK_CAPTURE(Reference, CopyConstruct, [](const Grid& a, const Grid&) {
+BENCHMARK_CAPTURE(Reference, CopyConstruct, [](const RawMatrix& a, const RawMatrix&) {
   return reference::copyOf(a);
 })->Apply(sizes);
 
 BENCHMARK_CAPTURE(Library, Assign, [](Matrix<int>& target, const Matrix<int>& source) {
   target = source;
 })->Apply(sizes);
-BENCHMARK_CAPTURE(Reference, Assign, [](Grid& target, const Grid& source) {
+BENCHMARK_CAPTURE(Reference, Assign, [](RawMatrix& target, const RawMatrix& source) {
   reference::assign(target, source);
 })->Apply(sizes);
 
 BENCHMARK_CAPTURE(Library, Add, [](const Matrix<int>& a, const Matrix<int>& b) {
   return a.add(b);
 })->Apply(sizes);
-BENCHMARK_CAPTURE(Reference, Add, [](const Grid& a, const Grid& b) {
+BENCHMARK_CAPTURE(Reference, Add, [](const RawMatrix& a, const RawMatrix& b) {
   return reference::add(a, b);
 })->Apply(sizes);
 
 BENCHMARK_CAPTURE(Library, Subtract, [](const Matrix<int>& a, const Matrix<int>& b) {
   return a.subtract(b);
 })->Apply(sizes);
-BENCHMARK_CAPTURE(Reference, Subtract, [](const Grid& a, const Grid& b) {
+BENCHMARK_CAPTURE(Reference, Subtract, [](const RawMatrix& a, const RawMatrix& b) {
   return reference::subtract(a, b);
 })->Apply(sizes);
 
 BENCHMARK_CAPTURE(Library, Transpose, [](const Matrix<int>& a, const Matrix<int>&) {
   return a.transpose();
 })->Apply(sizes);
-BENCHMARK_CAPTURE(Reference, Transpose, [](const Grid& a, const Grid&) {
+BENCHMARK_CAPTURE(Reference, Transpose, [](const RawMatrix& a, const RawMatrix&) {
   return reference::transpose(a);
 })->Apply(sizes);
 
 BENCHMARK_CAPTURE(Library, AddScalar, [](const Matrix<int>& a, const Matrix<int>&) {
   return a.add(7);
 })->Apply(sizes);
-BENCHMARK_CAPTURE(Reference, AddScalar, [](const Grid& a, const Grid&) {
+BENCHMARK_CAPTURE(Reference, AddScalar, [](const RawMatrix& a, const RawMatrix&) {
   return reference::add(a, 7);
 })->Apply(sizes);
 
@@ -165,7 +165,7 @@ BENCHMARK_CAPTURE(Library, Multiply,
     ->Apply(sizes)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Reference, Multiply,
-                  [](const Grid& a, const Grid& b) { return reference::multiply(a, b); })
+                  [](const RawMatrix& a, const RawMatrix& b) { return reference::multiply(a, b); })
     ->Apply(sizes)
     ->Unit(benchmark::kMicrosecond);
 #ifdef MATRIX_BENCH_EIGEN

@@ -1,10 +1,13 @@
 // The raw-array reference: the library's operations on plain heap arrays, with the same naive
-// loops and the same number, size and zeroing of allocations, but no virtual calls and no checks.
-// It is the yardstick for what the virtual interface costs.
+// loops, the same copy-and-swap assignment and the same number and size of allocations, but no
+// virtual calls and no checks. Only arrays that a caller could read before writing are zeroed,
+// and every loop reads its counts and array pointers once, as careful code on raw arrays does:
+// it is the floor for what the virtual interface costs.
 #pragma once
 
 #include <cstddef>
 #include <memory>
+#include <utility>
 
 namespace reference {
 
@@ -19,120 +22,143 @@ struct KeepAndDelete {
 
 using Array = std::unique_ptr<int[], KeepAndDelete>;
 
-// Zeroed, like the library's element arrays.
-inline Array allocate(int rowCount, int colCount) {
-  return Array(new int[static_cast<std::size_t>(rowCount) * static_cast<std::size_t>(colCount)]());
+inline std::size_t sizeOf(int rowCount, int colCount) {
+  return static_cast<std::size_t>(rowCount) * static_cast<std::size_t>(colCount);
 }
 
 // Sums and products wrap, as in the library.
 inline int wrap(unsigned value) { return static_cast<int>(value); }
+inline unsigned bits(int value) { return static_cast<unsigned>(value); }
 
-struct Grid {
-  Grid() : Grid(1, 1) {}
-  Grid(int rowCount, int colCount)
-      : rows(rowCount), cols(colCount), elements(allocate(rowCount, colCount)) {}
+struct RawMatrix {
+  // Zeroed: a new matrix's elements are 0 until set.
+  RawMatrix() : RawMatrix(1, 1) {}
+  RawMatrix(int rowCount, int colCount)
+      : rows(rowCount), cols(colCount), elements(new int[sizeOf(rowCount, colCount)]()) {}
+
+  // A matrix whose every element the caller writes before reading any.
+  static RawMatrix unset(int rowCount, int colCount) {
+    return RawMatrix(rowCount, colCount, Array(new int[sizeOf(rowCount, colCount)]));
+  }
 
   int& at(int i, int j) { return elements[static_cast<std::size_t>(i * cols + j)]; }
-  int at(int i, int j) const { return elements[static_cast<std::size_t>(i * cols + j)]; }
 
-  // As the library's resize: the new array first, then the old one goes.
-  void resize(int rowCount, int colCount) {
-    Array fresh = allocate(rowCount, colCount);
+  // As the library's resize inside an assignment: the new array first, then the old one goes;
+  // the caller writes every element.
+  void resizeUnset(int rowCount, int colCount) {
+    RawMatrix fresh = unset(rowCount, colCount);
     rows = rowCount;
     cols = colCount;
-    elements = std::move(fresh);
+    elements = std::move(fresh.elements);
   }
 
   int rows;
   int cols;
   Array elements;
+
+ private:
+  RawMatrix(int rowCount, int colCount, Array array)
+      : rows(rowCount), cols(colCount), elements(std::move(array)) {}
 };
 
 // Copies every element of a same-shaped source.
-inline void copyElements(Grid& target, const Grid& source) {
-  for (int i = 0; i < source.rows; ++i) {
-    for (int j = 0; j < source.cols; ++j) target.at(i, j) = source.at(i, j);
+inline void copyElements(RawMatrix& target, const RawMatrix& source) {
+  const int rows = source.rows;
+  const int cols = source.cols;
+  const int* from = source.elements.get();
+  int* to = target.elements.get();
+  for (int i = 0; i < rows; ++i) {
+    for (int j = 0; j < cols; ++j) to[i * cols + j] = from[i * cols + j];
   }
 }
 
-inline Grid copyOf(const Grid& source) {
-  Grid result(source.rows, source.cols);
+inline RawMatrix copyOf(const RawMatrix& source) {
+  RawMatrix result = RawMatrix::unset(source.rows, source.cols);
   copyElements(result, source);
   return result;
 }
 
 // The library's copy-and-swap assignment, array for array: a copy of the source, a saved copy
 // of that, then both sides resized before their elements are copied across.
-inline void assign(Grid& target, const Grid& source) {
-  Grid copy = copyOf(source);
-  const Grid saved = copyOf(copy);
-  copy.resize(target.rows, target.cols);
+inline void assign(RawMatrix& target, const RawMatrix& source) {
+  RawMatrix copy = copyOf(source);
+  const RawMatrix saved = copyOf(copy);
+  copy.resizeUnset(target.rows, target.cols);
   copyElements(copy, target);
-  target.resize(saved.rows, saved.cols);
+  target.resizeUnset(saved.rows, saved.cols);
   copyElements(target, saved);
 }
 
-inline Grid multiply(const Grid& a, const Grid& b) {
-  Grid result(a.rows, b.cols);
-  for (int i = 0; i < a.rows; ++i) {
-    for (int j = 0; j < b.cols; ++j) {
+inline RawMatrix multiply(const RawMatrix& a, const RawMatrix& b) {
+  const int rows = a.rows;
+  const int inner = a.cols;
+  const int cols = b.cols;
+  const int* left = a.elements.get();
+  const int* right = b.elements.get();
+  RawMatrix result = RawMatrix::unset(rows, cols);
+  int* to = result.elements.get();
+  for (int i = 0; i < rows; ++i) {
+    for (int j = 0; j < cols; ++j) {
       unsigned sum = 0;
-      for (int k = 0; k < a.cols; ++k) {
-        sum += static_cast<unsigned>(a.at(i, k)) * static_cast<unsigned>(b.at(k, j));
-      }
-      result.at(i, j) = wrap(sum);
+      for (int k = 0; k < inner; ++k) sum += bits(left[i * inner + k]) * bits(right[k * cols + j]);
+      to[i * cols + j] = wrap(sum);
     }
   }
   return result;
 }
 
+// Every element of the result from the element at the same position of a (and b).
 template <typename Operation>
-Grid combine(const Grid& a, const Grid& b, Operation operation) {
-  Grid result(a.rows, a.cols);
-  for (int i = 0; i < a.rows; ++i) {
-    for (int j = 0; j < a.cols; ++j) result.at(i, j) = operation(a.at(i, j), b.at(i, j));
+RawMatrix elementwise(const RawMatrix& a, Operation operation) {
+  const int rows = a.rows;
+  const int cols = a.cols;
+  RawMatrix result = RawMatrix::unset(rows, cols);
+  int* to = result.elements.get();
+  for (int i = 0; i < rows; ++i) {
+    for (int j = 0; j < cols; ++j) to[i * cols + j] = operation(i * cols + j);
   }
   return result;
 }
 
-inline Grid add(const Grid& a, const Grid& b) {
-  return combine(
-      a, b, [](int x, int y) { return wrap(static_cast<unsigned>(x) + static_cast<unsigned>(y)); });
+inline RawMatrix add(const RawMatrix& a, const RawMatrix& b) {
+  const int* x = a.elements.get();
+  const int* y = b.elements.get();
+  return elementwise(a, [x, y](int at) { return wrap(bits(x[at]) + bits(y[at])); });
 }
 
-inline Grid subtract(const Grid& a, const Grid& b) {
-  return combine(
-      a, b, [](int x, int y) { return wrap(static_cast<unsigned>(x) - static_cast<unsigned>(y)); });
+inline RawMatrix subtract(const RawMatrix& a, const RawMatrix& b) {
+  const int* x = a.elements.get();
+  const int* y = b.elements.get();
+  return elementwise(a, [x, y](int at) { return wrap(bits(x[at]) - bits(y[at])); });
 }
 
-inline Grid add(const Grid& a, int scalar) {
-  Grid result(a.rows, a.cols);
-  for (int i = 0; i < a.rows; ++i) {
-    for (int j = 0; j < a.cols; ++j) {
-      result.at(i, j) = wrap(static_cast<unsigned>(a.at(i, j)) + static_cast<unsigned>(scalar));
-    }
+inline RawMatrix add(const RawMatrix& a, int scalar) {
+  const int* x = a.elements.get();
+  return elementwise(a, [x, scalar](int at) { return wrap(bits(x[at]) + bits(scalar)); });
+}
+
+inline RawMatrix transpose(const RawMatrix& a) {
+  const int rows = a.cols;
+  const int cols = a.rows;
+  const int* from = a.elements.get();
+  RawMatrix result = RawMatrix::unset(rows, cols);
+  int* to = result.elements.get();
+  for (int i = 0; i < rows; ++i) {
+    for (int j = 0; j < cols; ++j) to[i * cols + j] = from[j * rows + i];
   }
   return result;
 }
 
-inline Grid transpose(const Grid& a) {
-  Grid result(a.cols, a.rows);
-  for (int i = 0; i < a.cols; ++i) {
-    for (int j = 0; j < a.rows; ++j) result.at(i, j) = a.at(j, i);
-  }
-  return result;
-}
-
-// The workload program's steps, on grids.
+// The workload program's steps, on raw matrices.
 inline void workload() {
   constexpr int numRows = 100;
   constexpr int numCols = 100;
   constexpr int numMatrices = 50;
 
-  Grid work(numRows, numCols);
-  Grid operands[numMatrices];
+  RawMatrix work(numRows, numCols);
+  RawMatrix operands[numMatrices];
 
-  for (int i = 0; i < numMatrices; ++i) assign(operands[i], Grid(numRows, numCols));
+  for (int i = 0; i < numMatrices; ++i) assign(operands[i], RawMatrix(numRows, numCols));
 
   int counter = 0;
   for (int pass = 0; pass < numMatrices; ++pass) {
@@ -148,7 +174,7 @@ inline void workload() {
   for (int i = 1; i < numMatrices; ++i) assign(work, multiply(work, operands[i]));
   for (int i = 0; i < numMatrices; ++i) assign(work, add(work, operands[i]));
   for (int i = 0; i < numMatrices; ++i) {
-    const Grid transposed = transpose(operands[i]);
+    const RawMatrix transposed = transpose(operands[i]);
     assign(work, subtract(work, transposed));
   }
 }

@@ -30,11 +30,19 @@ namespace matrix_detail {
 #define MATRIX_COLD_PATH
 #endif
 
-// The loop frames and access policies below are small templates run with
-// lambdas; compilers that stop inlining at some depth leave the innermost loop
-// calling through them, with its running values in memory (clang -O2 did so
-// for the element of add and subtract). The lambdas of the loops are marked
-// with the second macro.
+// Out of line and marked cold so that the checks in hot loops stay a compare
+// and a branch.
+[[noreturn]] MATRIX_COLD_PATH inline void fail(const char* text) { throw MatrixException(text); }
+
+// The same for a shape that cannot be allocated, so that the constructors stay
+// small enough to inline.
+[[noreturn]] MATRIX_COLD_PATH inline void failAllocation() { throw std::bad_array_new_length(); }
+
+#undef MATRIX_COLD_PATH
+
+// The loop frames below run their bodies as lambdas, nested up to four deep;
+// compilers that stop inlining at some depth leave an element's work in a call
+// of its own, with the loop's counts in memory and its checks untaken.
 #if defined(__GNUC__) || defined(__clang__)
 #define MATRIX_INLINE __attribute__((always_inline)) inline
 #define MATRIX_INLINE_LAMBDA __attribute__((always_inline))
@@ -42,16 +50,6 @@ namespace matrix_detail {
 #define MATRIX_INLINE inline
 #define MATRIX_INLINE_LAMBDA
 #endif
-
-// Out of line and marked cold so that the checks in hot loops stay a compare
-// and a branch.
-[[noreturn]] MATRIX_COLD_PATH inline void fail(const char* text) { throw MatrixException(text); }
-
-// The same for a shape that cannot be allocated, so that the constructors stay
-// small enough to inline and the compiler sees that their arrays are fresh.
-[[noreturn]] MATRIX_COLD_PATH inline void failAllocation() { throw std::bad_array_new_length(); }
-
-#undef MATRIX_COLD_PATH
 
 // Signed overflow is undefined, so integral elements are combined in the
 // unsigned type of at least their width (never a type that promotes back to
@@ -131,6 +129,10 @@ class Matrix {
                 "class type with "
                 "+, -, *, == and operator<<, and neither const nor volatile");
 
+  // Whether a new array's elements are zeroed: those that a caller could read
+  // before any write are; those the library writes whole first need not be.
+  enum class Fill { zeroed, unset };
+
  public:
   /// A 1 x 1 matrix holding 0.
   Matrix() : Matrix(1, 1) {}
@@ -138,29 +140,24 @@ class Matrix {
   /// A rowCount x colCount matrix of zeros. Throws std::bad_array_new_length
   /// for a negative count or a count too large to address, std::bad_alloc when
   /// memory runs out.
-  Matrix(int rowCount, int colCount)
-      : rows(Count{rowCount}), cols(Count{colCount}), elements(allocate(rowCount, colCount)) {}
+  Matrix(int rowCount, int colCount) : Matrix(rowCount, colCount, Fill::zeroed) {}
 
   /// A matrix with the given rows, as in Matrix<int>{{1, 2}, {3, 4}}; an empty
   /// list gives 0 x 0. Throws "Matrix: rows differ in length", allocating
   /// nothing, unless every row has the length of the first.
   Matrix(std::initializer_list<std::initializer_list<T>> values)
-      : rows(Count{countOf(values.size())}),
-        cols(Count{values.size() == 0 ? 0 : countOf(values.begin()->size())}),
-        elements(allocate(shapeChecked(values), Matrix::getCols())) {
+      : Matrix(rowsOfLiteral(values), values.size() == 0 ? 0 : countOf(values.begin()->size()),
+               Fill::unset) {
     std::size_t entry = 0;
     for (const auto& row : values) {
-      for (const T& value : row) elements[entry++] = value;
+      for (const T& value : row) elements.get()[entry++] = value;
     }
   }
 
   /// An independent copy of source as it presents itself: asks for its rows,
   /// then its columns, then reads it row by row through get.
-  Matrix(const Matrix& source)
-      : rows(Count{source.getRows()}),
-        cols(Count{source.getCols()}),
-        elements(allocate(Matrix::getRows(), Matrix::getCols())) {
-    dispatch([&](auto access) { copyElements(access, source, elements.get()); }, source);
+  Matrix(const Matrix& source) : rows(0), cols(0) {
+    dispatch([&](auto access) { copyFrom(access.read(source)); }, source);
   }
 
   /// Releases the elements.
@@ -189,32 +186,32 @@ class Matrix {
   /// unless 1 <= col <= the stored column count.
   virtual T get(int row, int col) const {
     checkPosition(row, col, "get: OOB row", "get: OOB column");
-    return elements.get()[offset(row, col)];
+    return elements.get()[index(row, col, cols)];
   }
 
   /// Stores value at (row, col). Throws as get does, with "set: OOB row" and
   /// "set: OOB column"; a failed call changes nothing.
   virtual void set(int row, int col, T value) {
     checkPosition(row, col, "set: OOB row", "set: OOB column");
-    elements.get()[offset(row, col)] = value;
+    elements.get()[index(row, col, cols)] = value;
   }
 
   /// The number of rows.
-  virtual int getRows() const { return static_cast<int>(rows); }
+  virtual int getRows() const { return rows; }
   /// The number of columns.
-  virtual int getCols() const { return static_cast<int>(cols); }
+  virtual int getCols() const { return cols; }
 
   /// A matrix of this shape with scalar added to every element. Throws no
   /// MatrixException.
   [[nodiscard]] virtual Matrix add(T scalar) const {
     return dispatch(
         [&](auto access) {
-          const int resultRows = access.rows(*this);
-          const int resultCols = access.cols(*this);
-          return build(resultRows, resultCols, rowsOf(access, *this), colsOf(access, *this),
+          const auto own = access.read(*this);
+          const int resultRows = own.rows();
+          const int resultCols = own.cols();
+          return build(access, resultRows, resultCols, own.rowBound(), own.colBound(),
                        [&](int i, int j) MATRIX_INLINE_LAMBDA {
-                         return matrix_detail::wrapped(access.get(*this, i, j), scalar,
-                                                       std::plus<>{});
+                         return matrix_detail::wrapped(own.get(i, j), scalar, std::plus<>{});
                        });
         },
         *this);
@@ -225,13 +222,13 @@ class Matrix {
   virtual void rowSwap(int row1, int row2) {
     dispatch(
         [&](auto access) {
-          if (!hasRow(access, row1) || !hasRow(access, row2))
-            matrix_detail::fail("rowSwap: OOB row");
-          countUp(colsOf(access, *this), [&](int j) MATRIX_INLINE_LAMBDA {
-            const T first = access.get(*this, row1, j);
-            const T second = access.get(*this, row2, j);
-            access.set(*this, row1, j, second);
-            access.set(*this, row2, j, first);
+          const auto own = access.write(*this);
+          if (!hasRow(own, row1) || !hasRow(own, row2)) matrix_detail::fail("rowSwap: OOB row");
+          countUp(own.colBound(), [&](int j) MATRIX_INLINE_LAMBDA {
+            const T first = own.get(row1, j);
+            const T second = own.get(row2, j);
+            own.set(row1, j, second);
+            own.set(row2, j, first);
           });
         },
         *this);
@@ -242,10 +239,11 @@ class Matrix {
   virtual void rowMultiply(int row, T factor) {
     dispatch(
         [&](auto access) {
-          if (!hasRow(access, row)) matrix_detail::fail("rowMultiply: OOB row");
-          countUp(colsOf(access, *this), [&](int j) MATRIX_INLINE_LAMBDA {
-            const T value = access.get(*this, row, j);
-            access.set(*this, row, j, matrix_detail::wrapped(value, factor, std::multiplies<>{}));
+          const auto own = access.write(*this);
+          if (!hasRow(own, row)) matrix_detail::fail("rowMultiply: OOB row");
+          countUp(own.colBound(), [&](int j) MATRIX_INLINE_LAMBDA {
+            const T value = own.get(row, j);
+            own.set(row, j, matrix_detail::wrapped(value, factor, std::multiplies<>{}));
           });
         },
         *this);
@@ -257,15 +255,13 @@ class Matrix {
   virtual void rowAdd(int target, int source, T factor) {
     dispatch(
         [&](auto access) {
-          if (!hasRow(access, target) || !hasRow(access, source)) {
-            matrix_detail::fail("rowAdd: OOB row");
-          }
-          countUp(colsOf(access, *this), [&](int j) MATRIX_INLINE_LAMBDA {
-            const T targetValue = access.get(*this, target, j);
-            const T sourceValue = access.get(*this, source, j);
+          const auto own = access.write(*this);
+          if (!hasRow(own, target) || !hasRow(own, source)) matrix_detail::fail("rowAdd: OOB row");
+          countUp(own.colBound(), [&](int j) MATRIX_INLINE_LAMBDA {
+            const T targetValue = own.get(target, j);
+            const T sourceValue = own.get(source, j);
             const T scaled = matrix_detail::wrapped(sourceValue, factor, std::multiplies<>{});
-            access.set(*this, target, j,
-                       matrix_detail::wrapped(targetValue, scaled, std::plus<>{}));
+            own.set(target, j, matrix_detail::wrapped(targetValue, scaled, std::plus<>{}));
           });
         },
         *this);
@@ -276,17 +272,19 @@ class Matrix {
   [[nodiscard]] virtual bool equals(const Matrix& other) const {
     return dispatch(
         [&](auto access) {
-          const int ownRows = access.rows(*this);
-          const int otherRows = access.rows(other);
+          const auto own = access.read(*this);
+          const auto theirs = access.read(other);
+          const int ownRows = own.rows();
+          const int otherRows = theirs.rows();
           if (ownRows != otherRows) return false;
-          const int ownCols = access.cols(*this);
-          const int otherCols = access.cols(other);
+          const int ownCols = own.cols();
+          const int otherCols = theirs.cols();
           if (ownCols != otherCols) return false;
-          return eachPosition(rowsOf(access, *this), colsOf(access, *this),
+          return eachPosition(own.rowBound(), own.colBound(),
                               [&](int i, int j) MATRIX_INLINE_LAMBDA {
-                                const T own = access.get(*this, i, j);
-                                const T theirs = access.get(other, i, j);
-                                return own == theirs;
+                                const T mine = own.get(i, j);
+                                const T their = theirs.get(i, j);
+                                return mine == their;
                               });
         },
         *this, other);
@@ -297,9 +295,10 @@ class Matrix {
   [[nodiscard]] virtual bool isZero() const {
     return dispatch(
         [&](auto access) {
-          return eachPosition(rowsOf(access, *this), colsOf(access, *this),
+          const auto own = access.read(*this);
+          return eachPosition(own.rowBound(), own.colBound(),
                               [&](int i, int j)
-                                  MATRIX_INLINE_LAMBDA { return access.get(*this, i, j) == T{}; });
+                                  MATRIX_INLINE_LAMBDA { return own.get(i, j) == T{}; });
         },
         *this);
   }
@@ -310,15 +309,16 @@ class Matrix {
   [[nodiscard]] virtual bool isIdentity() const {
     return dispatch(
         [&](auto access) {
-          const int ownRows = access.rows(*this);
-          const int ownCols = access.cols(*this);
+          const auto own = access.read(*this);
+          const int ownRows = own.rows();
+          const int ownCols = own.cols();
           if (ownRows != ownCols) return false;
-          return eachPosition(rowsOf(access, *this), colsOf(access, *this),
+          return eachPosition(own.rowBound(), own.colBound(),
                               [&](int i, int j) MATRIX_INLINE_LAMBDA {
-                                if (access.get(*this, i, j) == T{}) return i != j;
+                                if (own.get(i, j) == T{}) return i != j;
                                 // A nonzero diagonal element is read again to tell 1 from other
                                 // values.
-                                return i == j && access.get(*this, i, j) == T(1);
+                                return i == j && own.get(i, j) == T(1);
                               });
         },
         *this);
@@ -342,14 +342,25 @@ class Matrix {
   [[nodiscard]] virtual Matrix multiply(const Matrix& other) const {
     return dispatch(
         [&](auto access) {
-          const int innerCount = access.cols(*this);
-          const int otherRows = access.rows(other);
+          const auto left = access.read(*this);
+          const auto right = access.read(other);
+          const int innerCount = left.cols();
+          const int otherRows = right.rows();
           if (innerCount != otherRows) matrix_detail::fail("multiply: incompatible matrices");
-          const int resultRows = access.rows(*this);
-          const int resultCols = access.cols(other);
-          return build(resultRows, resultCols, rowsOf(access, *this), colsOf(access, other),
-                       [&](int i, int j)
-                           MATRIX_INLINE_LAMBDA { return access.productAt(*this, other, i, j); });
+          const int resultRows = left.rows();
+          const int resultCols = right.cols();
+          return build(access, resultRows, resultCols, left.rowBound(), right.colBound(),
+                       [&](int i, int j) MATRIX_INLINE_LAMBDA {
+                         T sum{};
+                         countUp(left.colBound(), [&](int k) MATRIX_INLINE_LAMBDA {
+                           const T a = left.get(i, k);
+                           const T b = right.get(k, j);
+                           sum = matrix_detail::wrapped(
+                               sum, matrix_detail::wrapped(a, b, std::multiplies<>{}),
+                               std::plus<>{});
+                         });
+                         return sum;
+                       });
         },
         *this, other);
   }
@@ -358,10 +369,11 @@ class Matrix {
   [[nodiscard]] virtual Matrix transpose() const {
     return dispatch(
         [&](auto access) {
-          const int resultRows = access.cols(*this);
-          const int resultCols = access.rows(*this);
-          return build(resultRows, resultCols, colsOf(access, *this), rowsOf(access, *this),
-                       [&](int i, int j) MATRIX_INLINE_LAMBDA { return access.get(*this, j, i); });
+          const auto own = access.read(*this);
+          const int resultRows = own.cols();
+          const int resultCols = own.rows();
+          return build(access, resultRows, resultCols, own.colBound(), own.rowBound(),
+                       [&](int i, int j) MATRIX_INLINE_LAMBDA { return own.get(j, i); });
         },
         *this);
   }
@@ -380,71 +392,92 @@ class Matrix {
   /// line break, so a matrix with no rows gives the top border and one line
   /// break.
   virtual std::string toString() const {
-    return dispatch([&](auto access) { return render(access); }, *this);
+    return dispatch([&](auto access) { return render(access.read(*this)); }, *this);
   }
 
   /// Gives the matrix a new shape with every element 0. The new array is
   /// allocated first, so on failure (std::bad_alloc, or
   /// std::bad_array_new_length for a bad shape) the matrix is unchanged.
-  virtual void resize(int rowCount, int colCount) {
-    std::unique_ptr<T[]> fresh = allocate(rowCount, colCount);
-    rows = Count{rowCount};
-    cols = Count{colCount};
-    elements = std::move(fresh);
-  }
+  virtual void resize(int rowCount, int colCount) { reshape(rowCount, colCount, Fill::zeroed); }
 
  private:
-  // How an operation calls the matrices it works on. Every algorithm is written
-  // once over an access policy: VirtualCalls goes through the vtable, so
-  // overrides decide; DirectCalls calls Matrix's own functions, which is what
-  // the vtable reaches for an object that is exactly a Matrix, and lets the
-  // compiler inline them.
-  struct VirtualCalls {
-    static int rows(const Matrix& m) { return m.getRows(); }
-    static int cols(const Matrix& m) { return m.getCols(); }
-    static T get(const Matrix& m, int row, int col) { return m.get(row, col); }
-    static void set(Matrix& m, int row, int col, T value) { m.set(row, col, value); }
-    static void resize(Matrix& m, int rowCount, int colCount) { m.resize(rowCount, colCount); }
-    static T productAt(const Matrix& a, const Matrix& b, int i, int j) {
-      return a.sumOfProducts(VirtualCalls{}, b, i, j, std::false_type{});
+  Matrix(int rowCount, int colCount, Fill fill)
+      : rows(rowCount), cols(colCount), elements(allocate(rowCount, colCount, fill)) {}
+
+  // How an operation reaches a matrix. Every algorithm is written once over an
+  // access policy, which hands out one of these per matrix.
+  //
+  // Calls asks the matrix itself, through the vtable, so overrides decide: a
+  // loop bound is asked for again at every test.
+  template <typename M>
+  class Calls {
+   public:
+    explicit Calls(M& m) : matrix(&m) {}
+    int rows() const { return matrix->getRows(); }
+    int cols() const { return matrix->getCols(); }
+    auto rowBound() const {
+      return [m = matrix] { return m->getRows(); };
+    }
+    auto colBound() const {
+      return [m = matrix] { return m->getCols(); };
+    }
+    T get(int row, int col) const { return matrix->get(row, col); }
+    void set(int row, int col, T value) const { matrix->set(row, col, value); }
+
+   private:
+    M* matrix;
+  };
+
+  // Stored holds what Matrix's own functions would read of an exact Matrix:
+  // its counts and its array, read once. Nothing but the operation itself can
+  // change them, so every later fetch would return the same; swap takes a new
+  // one after each resize. It makes no checks: every operation loops over the
+  // counts of the matrices it reaches, after its own shape checks, so on this
+  // path the checks of get and set would all pass.
+  template <typename Element>
+  struct Stored {
+    int rows() const { return rowCount; }
+    int cols() const { return colCount; }
+    int rowBound() const { return rowCount; }
+    int colBound() const { return colCount; }
+    T get(int row, int col) const { return data[index(row, col, colCount)]; }
+    void set(int row, int col, T value) const { data[index(row, col, colCount)] = value; }
+
+    int rowCount;
+    int colCount;
+    Element* data;
+  };
+
+  // A result under construction where loop bounds come from overrides, which
+  // may run past its shape: set makes the checks of Matrix's own set.
+  struct Checked : Stored<T> {
+    void set(int row, int col, T value) const {
+      if (row < 1 || row > this->rowCount) matrix_detail::fail("set: OOB row");
+      if (col < 1 || col > this->colCount) matrix_detail::fail("set: OOB column");
+      Stored<T>::set(row, col, value);
     }
   };
 
+  struct VirtualCalls {
+    static Calls<const Matrix> read(const Matrix& m) { return Calls<const Matrix>(m); }
+    static Calls<Matrix> write(Matrix& m) { return Calls<Matrix>(m); }
+    // The new elements are read only after they are written, but an override
+    // of resize decides for itself.
+    static Calls<Matrix> resize(Matrix& m, int rowCount, int colCount, Fill /*fill*/) {
+      m.resize(rowCount, colCount);
+      return Calls<Matrix>(m);
+    }
+    static Checked result(Matrix& m) { return {{m.rows, m.cols, m.elements.get()}}; }
+  };
+
   struct DirectCalls {
-    static int rows(const Matrix& m) { return m.Matrix::getRows(); }
-    static int cols(const Matrix& m) { return m.Matrix::getCols(); }
-    static T get(const Matrix& m, int row, int col) {
-      return entry(m, row, col, "get: OOB row", "get: OOB column");
+    static Stored<const T> read(const Matrix& m) { return {m.rows, m.cols, m.elements.get()}; }
+    static Stored<T> write(Matrix& m) { return {m.rows, m.cols, m.elements.get()}; }
+    static Stored<T> resize(Matrix& m, int rowCount, int colCount, Fill fill) {
+      m.reshape(rowCount, colCount, fill);
+      return {rowCount, colCount, m.elements.get()};
     }
-    static void set(Matrix& m, int row, int col, T value) {
-      entry(m, row, col, "set: OOB row", "set: OOB column") = value;
-    }
-
-    // The array pointer, like the counts, is read before the checks, so that
-    // compilers can keep it out of the loop.
-    static T& entry(const Matrix& m, int row, int col, const char* rowText, const char* colText) {
-      T* const data = m.elements.get();
-      m.checkStored(row, col, rowText, colText);
-      return data[m.offset(row, col)];
-    }
-    static void resize(Matrix& m, int rowCount, int colCount) {
-      m.Matrix::resize(rowCount, colCount);
-    }
-
-    // The operands' dimensions can have changed since multiply compared them
-    // (the result was allocated in between), so the compiler cannot drop the
-    // checks of the inner loop. Where a test of the stored counts shows that
-    // every check passes, the same sum runs in a second instance, the tag
-    // keeping the two apart, in which the compiler can see that; elsewhere it
-    // runs with the checks as they come. The calls are the same either way.
-    MATRIX_INLINE static T productAt(const Matrix& a, const Matrix& b, int i, int j) {
-      const int innerCount = a.Matrix::getCols();
-      if (i >= 1 && i <= a.Matrix::getRows() && j >= 1 && j <= b.Matrix::getCols() &&
-          innerCount == b.Matrix::getRows() && innerCount < std::numeric_limits<int>::max()) {
-        return a.sumOfProducts(DirectCalls{}, b, i, j, std::true_type{});
-      }
-      return a.sumOfProducts(DirectCalls{}, b, i, j, std::false_type{});
-    }
+    static Stored<T> result(Matrix& m) { return write(m); }
   };
 
   // True when m is exactly a Matrix, not a derived class. Without RTTI nothing
@@ -458,8 +491,9 @@ class Matrix {
 #endif
   }
 
-  // Decides once, before anything else, how the operation calls the given
-  // matrices.
+  // Decides once, before anything else, how the operation reaches the given
+  // matrices: when all are exactly a Matrix, no override can observe the
+  // difference.
   template <typename Operation, typename... Matrices>
   static decltype(auto) dispatch(Operation&& operation, const Matrices&... matrices) {
     if ((isExact(matrices) && ...)) return operation(DirectCalls{});
@@ -471,45 +505,21 @@ class Matrix {
   // alone cannot reach past the array; the column against the stored count,
   // which is what the storage formula uses.
   void checkPosition(int row, int col, const char* rowText, const char* colText) const {
-    if (row < 1 || row > getRows() || row > Matrix::getRows()) matrix_detail::fail(rowText);
-    if (col < 1 || col > Matrix::getCols()) matrix_detail::fail(colText);
-  }
-
-  // The same checks where getRows() is known to be the stored count. Both
-  // counts are read before either test: a read after the first test runs
-  // only when it passes, and compilers then keep it inside the loop.
-  void checkStored(int row, int col, const char* rowText, const char* colText) const {
-    const int storedRows = Matrix::getRows();
-    const int storedCols = Matrix::getCols();
-    if (row < 1 || row > storedRows) matrix_detail::fail(rowText);
-    if (col < 1 || col > storedCols) matrix_detail::fail(colText);
+    if (row < 1 || row > getRows() || row > rows) matrix_detail::fail(rowText);
+    if (col < 1 || col > cols) matrix_detail::fail(colText);
   }
 
   template <typename Access>
-  bool hasRow(Access access, int row) const {
-    return row >= 1 && row <= access.rows(*this);
-  }
-
-  // Loop bounds, asked of m again at every test.
-  template <typename Access>
-  static auto rowsOf(Access access, const Matrix& m) {
-    return [access, &m]() MATRIX_INLINE_LAMBDA { return access.rows(m); };
-  }
-  template <typename Access>
-  static auto colsOf(Access access, const Matrix& m) {
-    return [access, &m]() MATRIX_INLINE_LAMBDA { return access.cols(m); };
-  }
-  static auto fixed(int bound) {
-    return [bound]() MATRIX_INLINE_LAMBDA { return bound; };
+  static bool hasRow(const Access& matrix, int row) {
+    return row >= 1 && row <= matrix.rows();
   }
 
   // The loop frame of every operation: k = 1, 2, ... while k <= bound(), asking
   // bound() before every step, the first included, and once more at the end.
   // After k = INT_MAX the test INT_MAX + 1 <= bound() fails for every bound, so
-  // bound() is asked and the loop ends instead of overflowing k. The test is
-  // written as k <= bound() so that compilers see the checks of get and set
-  // against the same bound as already passed. A visit that returns bool can
-  // stop the loop by returning false, and the frame then returns false.
+  // bound() is asked and the loop ends instead of overflowing k. A visit that
+  // returns bool can stop the loop by returning false, and the frame then
+  // returns false.
   template <typename Bound, typename Visit>
   MATRIX_INLINE static bool countUp(Bound bound, Visit visit) {
     for (int k = 1; k <= bound(); ++k) {
@@ -526,8 +536,22 @@ class Matrix {
     return true;
   }
 
-  // Every position in row-major order, rows outer, each bound asked before
-  // every step.
+  // The same over a bound known in advance, which no visit can change.
+  // Counting from 0 below it, a bound of INT_MAX needs no stop of its own, and
+  // the loop has one exit, which lets compilers vectorise it.
+  template <typename Visit>
+  MATRIX_INLINE static bool countUp(int bound, Visit visit) {
+    for (int k = 0; k < bound; ++k) {
+      if constexpr (std::is_void_v<decltype(visit(k + 1))>) {
+        visit(k + 1);
+      } else if (!visit(k + 1)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Every position in row-major order, rows outer.
   template <typename RowBound, typename ColBound, typename Visit>
   MATRIX_INLINE static bool eachPosition(RowBound rowBound, ColBound colBound, Visit visit) {
     return countUp(rowBound, [&](int i) MATRIX_INLINE_LAMBDA {
@@ -537,44 +561,17 @@ class Matrix {
 
   // The frame of every operation that builds a matrix: a fresh rowCount x
   // colCount result, whose every position in the loop is written with
-  // valueAt(i, j) and the checks of set.
-  template <typename RowBound, typename ColBound, typename ValueAt>
-  static Matrix build(int rowCount, int colCount, RowBound rowBound, ColBound colBound,
-                      ValueAt valueAt) {
-    return Matrix(rowCount, colCount, rowBound, colBound, valueAt);
-  }
-
-  // The result under construction is exactly a Matrix, so its set is written
-  // out here instead of called; its array is fresh, and saying so lets the
-  // compiler keep the operands' dimensions in registers across the stores
-  // instead of reloading them.
-  template <typename RowBound, typename ColBound, typename ValueAt>
-  Matrix(int rowCount, int colCount, RowBound rowBound, ColBound colBound, ValueAt valueAt)
-      : Matrix(rowCount, colCount) {
-    fill(rowBound, colBound, valueAt, elements.get());
-  }
-
-  template <typename RowBound, typename ColBound, typename ValueAt>
-  void fill(RowBound rowBound, ColBound colBound, ValueAt valueAt, T* __restrict target) {
+  // valueAt(i, j). The result is exactly a Matrix, so its set is Matrix's own.
+  template <typename Access, typename RowBound, typename ColBound, typename ValueAt>
+  MATRIX_INLINE static Matrix build(Access access, int rowCount, int colCount, RowBound rowBound,
+                                    ColBound colBound, ValueAt valueAt) {
+    Matrix result(rowCount, colCount, Fill::unset);
+    const auto target = access.result(result);
     eachPosition(rowBound, colBound, [&](int i, int j) MATRIX_INLINE_LAMBDA {
       const T value = valueAt(i, j);
-      checkStored(i, j, "set: OOB row", "set: OOB column");
-      target[offset(i, j)] = value;
+      target.set(i, j, value);
     });
-  }
-
-  // multiply's sum at (i, j): k = 1, 2, ... while k <= getCols(), A(i, k) read
-  // before B(k, j). The tag only tells apart the instances of productAt.
-  template <typename Access, typename Tag>
-  MATRIX_INLINE T sumOfProducts(Access access, const Matrix& other, int i, int j, Tag) const {
-    T sum{};
-    countUp(colsOf(access, *this), [&](int k) MATRIX_INLINE_LAMBDA {
-      const T left = access.get(*this, i, k);
-      const T right = access.get(other, k, j);
-      sum = matrix_detail::wrapped(sum, matrix_detail::wrapped(left, right, std::multiplies<>{}),
-                                   std::plus<>{});
-    });
-    return sum;
+    return result;
   }
 
   // The shared frame of add and subtract: rows are compared before columns are
@@ -583,56 +580,67 @@ class Matrix {
   Matrix combine(const Matrix& other, const char* mismatchText, Operation operation) const {
     return dispatch(
         [&](auto access) {
-          const int ownRows = access.rows(*this);
-          const int otherRows = access.rows(other);
+          const auto own = access.read(*this);
+          const auto theirs = access.read(other);
+          const int ownRows = own.rows();
+          const int otherRows = theirs.rows();
           if (ownRows != otherRows) matrix_detail::fail(mismatchText);
-          const int ownCols = access.cols(*this);
-          const int otherCols = access.cols(other);
+          const int ownCols = own.cols();
+          const int otherCols = theirs.cols();
           if (ownCols != otherCols) matrix_detail::fail(mismatchText);
-          return build(ownRows, ownCols, rowsOf(access, *this), colsOf(access, *this),
+          return build(access, ownRows, ownCols, own.rowBound(), own.colBound(),
                        [&](int i, int j) MATRIX_INLINE_LAMBDA {
-                         const T own = access.get(*this, i, j);
-                         const T theirs = access.get(other, i, j);
-                         return matrix_detail::wrapped(own, theirs, operation);
+                         const T mine = own.get(i, j);
+                         const T their = theirs.get(i, j);
+                         return matrix_detail::wrapped(mine, their, operation);
                        });
         },
         *this, other);
   }
 
-  // Under construction this object's own dimensions and storage are the only
-  // ones there are. The array is fresh, so nothing else reaches it; saying so
-  // lets the compiler keep the dimensions in registers instead of reloading
-  // them after every store.
-  template <typename Access>
-  void copyElements(Access access, const Matrix& source, T* __restrict target) {
-    eachPosition([this]() MATRIX_INLINE_LAMBDA { return Matrix::getRows(); },
-                 [this]() MATRIX_INLINE_LAMBDA { return Matrix::getCols(); },
-                 [&](int i, int j)
-                     MATRIX_INLINE_LAMBDA { target[offset(i, j)] = access.get(source, i, j); });
+  // The body of the copy constructor. The matrix under construction is
+  // exactly a Matrix, and its whole array is written here.
+  template <typename Source>
+  void copyFrom(Source source) {
+    const int rowCount = source.rows();
+    const int colCount = source.cols();
+    elements = allocate(rowCount, colCount, Fill::unset);
+    rows = rowCount;
+    cols = colCount;
+    const Stored<T> target{rowCount, colCount, elements.get()};
+    eachPosition(rowCount, colCount,
+                 [&](int i, int j) MATRIX_INLINE_LAMBDA { target.set(i, j, source.get(i, j)); });
   }
 
+  // swap's steps: the other matrix's values are saved, it takes this matrix's
+  // shape and values, then this matrix takes the saved ones. Every array that a
+  // resize makes here is written whole before it is read, except in a swap
+  // with itself, where the values are copied out of the fresh array.
   template <typename Access>
   void exchangeWith(Access access, Matrix& other) {
-    const int otherRows = access.rows(other);
-    const int otherCols = access.cols(other);
-    const std::unique_ptr<T[]> saved = allocate(otherRows, otherCols);
-    eachPosition(fixed(otherRows), fixed(otherCols), [&](int i, int j) MATRIX_INLINE_LAMBDA {
-      saved.get()[index(i, j, otherCols)] = access.get(other, i, j);
+    auto theirs = access.write(other);
+    const int otherRows = theirs.rows();
+    const int otherCols = theirs.cols();
+    const std::unique_ptr<T[]> saved = allocate(otherRows, otherCols, Fill::unset);
+    eachPosition(otherRows, otherCols, [&](int i, int j) MATRIX_INLINE_LAMBDA {
+      saved.get()[index(i, j, otherCols)] = theirs.get(i, j);
     });
-    const int ownRows = access.rows(*this);
-    const int ownCols = access.cols(*this);
-    access.resize(other, ownRows, ownCols);
-    eachPosition(rowsOf(access, *this), colsOf(access, *this),
-                 [&](int i, int j)
-                     MATRIX_INLINE_LAMBDA { access.set(other, i, j, access.get(*this, i, j)); });
-    access.resize(*this, otherRows, otherCols);
-    eachPosition(fixed(otherRows), fixed(otherCols), [&](int i, int j) MATRIX_INLINE_LAMBDA {
-      access.set(*this, i, j, saved.get()[index(i, j, otherCols)]);
+    auto own = access.write(*this);
+    const int ownRows = own.rows();
+    const int ownCols = own.cols();
+    const bool self = &other == this;
+    theirs = access.resize(other, ownRows, ownCols, self ? Fill::zeroed : Fill::unset);
+    if (self) own = theirs;
+    eachPosition(own.rowBound(), own.colBound(),
+                 [&](int i, int j) MATRIX_INLINE_LAMBDA { theirs.set(i, j, own.get(i, j)); });
+    own = access.resize(*this, otherRows, otherCols, Fill::unset);
+    eachPosition(otherRows, otherCols, [&](int i, int j) MATRIX_INLINE_LAMBDA {
+      own.set(i, j, saved.get()[index(i, j, otherCols)]);
     });
   }
 
   template <typename Access>
-  std::string render(Access access) const {
+  static std::string render(Access matrix) {
     std::ostringstream out;
     // Without this the stream would swallow an allocation failure and return a
     // cut-off text.
@@ -642,17 +650,17 @@ class Matrix {
     out.imbue(std::locale::classic());
     const auto border = [&] {
       out << '+';
-      countUp(colsOf(access, *this), [&](int) { out << "---+"; });
+      countUp(matrix.colBound(), [&](int) { out << "---+"; });
     };
     border();
     out << '\n';
-    countUp(rowsOf(access, *this), [&](int i) {
+    countUp(matrix.rowBound(), [&](int i) {
       // The break that ends the previous row's border, so that the last border
       // ends the text whatever the stored shape is.
       if (i > 1) out << '\n';
       out << '|';
-      countUp(colsOf(access, *this), [&](int j) {
-        out << std::setw(3) << matrix_detail::printable(access.get(*this, i, j)) << '|';
+      countUp(matrix.colBound(), [&](int j) {
+        out << std::setw(3) << matrix_detail::printable(matrix.get(i, j)) << '|';
       });
       out << '\n';
       border();
@@ -660,9 +668,18 @@ class Matrix {
     return out.str();
   }
 
+  // The new array comes first, so that a failed allocation changes nothing.
+  void reshape(int rowCount, int colCount, Fill fill) {
+    std::unique_ptr<T[]> fresh = allocate(rowCount, colCount, fill);
+    rows = rowCount;
+    cols = colCount;
+    elements = std::move(fresh);
+  }
+
   // Refuses negative counts and counts whose byte size passes PTRDIFF_MAX, so
-  // that no wrapped size ever reaches operator new.
-  static std::unique_ptr<T[]> allocate(int rowCount, int colCount) {
+  // that no wrapped size ever reaches operator new. Class elements are always
+  // value-initialised, so that no constructor is skipped.
+  static std::unique_ptr<T[]> allocate(int rowCount, int colCount, Fill fill) {
     if (rowCount < 0 || colCount < 0) matrix_detail::failAllocation();
     const auto rowSize = static_cast<std::size_t>(rowCount);
     const auto colSize = static_cast<std::size_t>(colCount);
@@ -670,6 +687,9 @@ class Matrix {
     if (colSize != 0 && rowSize > maxCount / colSize) matrix_detail::failAllocation();
     // An empty shape has no element to hold, so a view's 0 x 0 base part allocates nothing.
     if (rowSize == 0 || colSize == 0) return nullptr;
+    if (std::is_arithmetic_v<T> && fill == Fill::unset) {
+      return std::unique_ptr<T[]>(new T[rowSize * colSize]);
+    }
     return std::unique_ptr<T[]>(new T[rowSize * colSize]());
   }
 
@@ -682,15 +702,14 @@ class Matrix {
     return static_cast<int>(count);
   }
 
-  // The row count of a literal, once every row is known to have the first row's
-  // length.
-  int shapeChecked(std::initializer_list<std::initializer_list<T>> values) const {
+  // The row count of a literal, once every row is known to have the first
+  // row's length.
+  static int rowsOfLiteral(std::initializer_list<std::initializer_list<T>> values) {
     for (const auto& row : values) {
-      if (row.size() != static_cast<std::size_t>(Matrix::getCols())) {
+      if (row.size() != values.begin()->size())
         matrix_detail::fail("Matrix: rows differ in length");
-      }
     }
-    return Matrix::getRows();
+    return countOf(values.size());
   }
 
   // Signed, so that the compiler may step through a row or a column instead of
@@ -700,14 +719,8 @@ class Matrix {
     return static_cast<std::ptrdiff_t>(row - 1) * colCount + (col - 1);
   }
 
-  std::ptrdiff_t offset(int row, int col) const { return index(row, col, Matrix::getCols()); }
-
-  // The shape is kept in a type that no element can have, so that compilers
-  // know a store to an element leaves it unchanged: loops then keep their
-  // bounds in registers instead of reading them again after every set.
-  enum class Count : int {};
-  Count rows;
-  Count cols;
+  int rows;
+  int cols;
   std::unique_ptr<T[]> elements;
 };
 
