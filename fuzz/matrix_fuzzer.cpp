@@ -25,15 +25,15 @@
 
 namespace {
 
-constexpr int kSlots = 4;
-constexpr int kMaxSteps = 64;
+constexpr int slotCount = 4;
+constexpr int maxSteps = 64;
 
 // Shapes the library accepts are only built up to this size in each dimension. Anything larger
 // that the library would accept (a huge element count, or 0 x INT_MAX, whose loops run two
 // billion times) is treated as "would allocate too much" and the step is dropped before the
-// library sees it. Negative shapes and shapes past PTRDIFF_MAX bytes are still sent, since the
-// library refuses them before allocating anything.
-constexpr int kMaxDimension = 12;
+// library sees it. Negative shapes and shapes past PTRDIFF_MAX bytes are sent all the same,
+// since the library refuses them before allocating anything.
+constexpr int maxDimension = 12;
 
 // The reference model never uses the library's arithmetic: values are 64-bit and wrapped to 32
 // bits by hand after every operation.
@@ -65,16 +65,18 @@ struct Model {
   std::int64_t at(int row, int col) const { return values[index(row, col)]; }
 };
 
-enum class Shape { Allocated, Refused, TooLarge };
+// What the fuzzer does with a shape: the library allocates it, or refuses it before allocating,
+// or it is too large to try.
+enum class ShapeClass { Allocated, Refused, TooLarge };
 
-Shape judge(int rowCount, int colCount) {
-  if (rowCount < 0 || colCount < 0) return Shape::Refused;
+ShapeClass classifyShape(int rowCount, int colCount) {
+  if (rowCount < 0 || colCount < 0) return ShapeClass::Refused;
   // Both factors are below 2^31, so the count fits in 64 bits.
   const std::uint64_t count =
       static_cast<std::uint64_t>(rowCount) * static_cast<std::uint64_t>(colCount);
-  if (count > static_cast<std::uint64_t>(PTRDIFF_MAX) / sizeof(int)) return Shape::Refused;
-  if (rowCount > kMaxDimension || colCount > kMaxDimension) return Shape::TooLarge;
-  return Shape::Allocated;
+  if (count > static_cast<std::uint64_t>(PTRDIFF_MAX) / sizeof(int)) return ShapeClass::Refused;
+  if (rowCount > maxDimension || colCount > maxDimension) return ShapeClass::TooLarge;
+  return ShapeClass::Allocated;
 }
 
 std::string render(const Model& m) {
@@ -99,29 +101,29 @@ using matrix_test::ForwardingMatrix;
 using matrix_test::StoredElsewhereMatrix;
 
 // The implementations every step runs on; each slot holds one matrix of each.
-enum Impl : std::size_t { kExact, kForwarding, kView, kImpls };
-const char* const kImplNames[kImpls] = {"the exact matrix", "the forwarding matrix",
-                                        "the stored-elsewhere matrix"};
+enum Implementation : std::size_t { Exact, Forwarding, StoredElsewhere, ImplementationCount };
+const char* const implementationNames[ImplementationCount] = {
+    "the exact matrix", "the forwarding matrix", "the stored-elsewhere matrix"};
 
 // Builds an implementation from what Matrix<int>'s own constructors take: nothing, a shape, or
 // a matrix to copy.
 template <typename... Args>
-std::unique_ptr<Matrix<int>> make(std::size_t impl, const Args&... args) {
-  if (impl == kExact) return std::make_unique<Matrix<int>>(args...);
-  if (impl == kForwarding) return std::make_unique<ForwardingMatrix<int>>(args...);
+std::unique_ptr<Matrix<int>> make(std::size_t implementation, const Args&... args) {
+  if (implementation == Exact) return std::make_unique<Matrix<int>>(args...);
+  if (implementation == Forwarding) return std::make_unique<ForwardingMatrix<int>>(args...);
   return std::make_unique<StoredElsewhereMatrix<int>>(args...);
 }
 
-using Impls = std::array<std::unique_ptr<Matrix<int>>, kImpls>;
+using SlotMatrices = std::array<std::unique_ptr<Matrix<int>>, ImplementationCount>;
 
-// What a step ended with: normally, or with an exception of one of these kinds and its text.
-struct Outcome {
-  enum Kind { Normal, MatrixFailure, BadArrayNewLength, BadAlloc, Other };
-  Kind kind = Normal;
+// What a call threw: nothing, or an exception of one of these kinds with its text.
+struct Thrown {
+  enum Kind { Nothing, MatrixFailure, BadArrayNewLength, BadAlloc, Other };
+  Kind kind = Nothing;
   std::string text;
 
-  bool operator==(const Outcome& other) const { return kind == other.kind && text == other.text; }
-  bool normal() const { return kind == Normal; }
+  bool operator==(const Thrown& other) const { return kind == other.kind && text == other.text; }
+  bool nothing() const { return kind == Nothing; }
   std::string describe() const {
     static const char* const kinds[] = {"no exception", "MatrixException",
                                         "std::bad_array_new_length", "std::bad_alloc",
@@ -130,33 +132,33 @@ struct Outcome {
   }
 };
 
-const Outcome kNormal{};
-Outcome matrixError(std::string text) { return {Outcome::MatrixFailure, std::move(text)}; }
-Outcome refusedShape() { return {Outcome::BadArrayNewLength, std::bad_array_new_length().what()}; }
+const Thrown nothingThrown{};
+Thrown matrixError(std::string text) { return {Thrown::MatrixFailure, std::move(text)}; }
+Thrown refusedShape() { return {Thrown::BadArrayNewLength, std::bad_array_new_length().what()}; }
 
 class Session {
  public:
   explicit Session(FuzzInput& provider) : input(provider) {
-    for (Impls& impls : live) {
-      for (std::size_t k = 0; k < kImpls; ++k) impls[k] = make(k);
+    for (SlotMatrices& slot : live) {
+      for (std::size_t k = 0; k < ImplementationCount; ++k) slot[k] = make(k);
     }
   }
 
   void run() {
-    for (step = 0; step < kMaxSteps && input.remainingBytes() > 0; ++step) {
-      const unsigned code = input.consumeIntegral<std::uint8_t>() % kOpCodes;
+    for (step = 0; step < maxSteps && input.remainingBytes() > 0; ++step) {
+      const unsigned code = input.consumeIntegral<std::uint8_t>() % opCodeCount;
       // An exception that no check expects is reported with the step and the call it left.
-      const Outcome escaped = attempt([&] {
+      const Thrown escaped = attempt([&] {
         runStep(code);
         checkLiveMatrices();
       });
-      if (!escaped.normal()) fail("threw " + escaped.describe());
+      if (!escaped.nothing()) fail("threw " + escaped.describe());
     }
   }
 
  private:
   // Append only: the order fixes the meaning of every committed seed. A step's first byte
-  // taken modulo kOpCodes is its operation, so an appended one changes no assigned code;
+  // taken modulo opCodeCount is its operation, so an appended one changes no assigned code;
   // the codes past the last operation do nothing.
   enum class Op : std::uint8_t {
     Construct,
@@ -180,10 +182,10 @@ class Session {
     IsIdentity,
     ToString,
     Print,
-    kCount
+    Count
   };
-  static constexpr unsigned kOpCodes = 32;
-  static_assert(static_cast<unsigned>(Op::kCount) <= kOpCodes, "no free operation code left");
+  static constexpr unsigned opCodeCount = 32;
+  static_assert(static_cast<unsigned>(Op::Count) <= opCodeCount, "no free operation code left");
 
   struct Handler {
     Op op;
@@ -192,7 +194,7 @@ class Session {
   };
 
   void runStep(unsigned code) {
-    static constexpr std::array<Handler, static_cast<std::size_t>(Op::kCount)> handlers{{
+    static constexpr std::array<Handler, static_cast<std::size_t>(Op::Count)> handlers{{
         {Op::Construct, "sized constructor", &Session::construct},
         {Op::ConstructDefault, "default constructor", &Session::constructDefault},
         {Op::CopyConstruct, "copy constructor", &Session::copyConstruct},
@@ -224,28 +226,28 @@ class Session {
         }(),
         "one handler per operation, in the order of Op");
     if (code >= handlers.size()) {
-      name = "unassigned code";
+      operationName = "unassigned code";
       return;
     }
-    name = handlers[code].name;
+    operationName = handlers[code].name;
     (this->*handlers[code].run)();
   }
 
   static std::size_t slotIndex(int slot) { return static_cast<std::size_t>(slot); }
 
-  int pickSlot() { return input.consumeIntegralInRange<int>(0, kSlots - 1); }
+  int pickSlot() { return input.consumeIntegralInRange<int>(0, slotCount - 1); }
 
   // Mostly sizes that can be built, sometimes any int at all.
   int pickDimension() {
     if (input.consumeIntegralInRange<int>(0, 3) != 0) {
-      return input.consumeIntegralInRange<int>(0, kMaxDimension);
+      return input.consumeIntegralInRange<int>(0, maxDimension);
     }
     return input.consumeIntegral<int>();
   }
 
   // Mostly near the valid range, so that both sides of every bound come up.
   int pickPosition() {
-    if (input.consumeBool()) return input.consumeIntegralInRange<int>(-1, kMaxDimension + 1);
+    if (input.consumeBool()) return input.consumeIntegralInRange<int>(-1, maxDimension + 1);
     return input.consumeIntegral<int>();
   }
 
@@ -259,18 +261,18 @@ class Session {
   Model& modelAt(int slot) { return model[slotIndex(slot)]; }
 
   [[noreturn]] void fail(const std::string& detail) const {
-    std::fprintf(stderr, "matrix_fuzzer: step %d (%s, on %s): %s\n", step, name, on.c_str(),
-                 detail.c_str());
+    std::fprintf(stderr, "matrix_fuzzer: step %d (%s, on %s): %s\n", step, operationName,
+                 matricesUnderTest.c_str(), detail.c_str());
     std::abort();
   }
 
   void checkLiveMatrices() {
-    for (int s = 0; s < kSlots; ++s) {
-      for (std::size_t k = 0; k < kImpls; ++k) {
-        on = std::string(kImplNames[k]) + " in slot " + std::to_string(s);
+    for (int s = 0; s < slotCount; ++s) {
+      for (std::size_t k = 0; k < ImplementationCount; ++k) {
+        matricesUnderTest = std::string(implementationNames[k]) + " in slot " + std::to_string(s);
         expectEqual(matrixAt(s, k), modelAt(s), "a live matrix");
       }
-      if (!basePartIsEmpty(matrixAt(s, kView))) {
+      if (!basePartIsEmpty(matrixAt(s, StoredElsewhere))) {
         fail("the stored-elsewhere matrix's base part was given a shape");
       }
     }
@@ -279,8 +281,8 @@ class Session {
   // Runs action on the slot's matrix in each implementation.
   template <typename Action>
   void onEach(int slot, Action&& action) {
-    for (std::size_t k = 0; k < kImpls; ++k) {
-      on = kImplNames[k];
+    for (std::size_t k = 0; k < ImplementationCount; ++k) {
+      matricesUnderTest = implementationNames[k];
       action(matrixAt(slot, k));
     }
   }
@@ -289,19 +291,19 @@ class Session {
   // meets a derived one on either side.
   template <typename Action>
   void onEachPair(int first, int second, Action&& action) {
-    for (std::size_t k = 0; k < kImpls; ++k) {
-      for (std::size_t j = 0; j < kImpls; ++j) {
-        on = std::string(kImplNames[k]) + " with " + kImplNames[j];
+    for (std::size_t k = 0; k < ImplementationCount; ++k) {
+      for (std::size_t j = 0; j < ImplementationCount; ++j) {
+        matricesUnderTest = std::string(implementationNames[k]) + " with " + implementationNames[j];
         action(matrixAt(first, k), matrixAt(second, j));
       }
     }
   }
 
   template <typename Action>
-  Outcome attempt(Action&& action) {
+  Thrown attempt(Action&& action) {
     try {
       action();
-      return kNormal;
+      return nothingThrown;
     } catch (const MatrixException& e) {
       std::ostringstream os;
       os << e;
@@ -310,15 +312,15 @@ class Session {
       }
       return matrixError(e.getName());
     } catch (const std::bad_array_new_length& e) {
-      return {Outcome::BadArrayNewLength, e.what()};
+      return {Thrown::BadArrayNewLength, e.what()};
     } catch (const std::bad_alloc& e) {
-      return {Outcome::BadAlloc, e.what()};
+      return {Thrown::BadAlloc, e.what()};
     } catch (...) {
-      return {Outcome::Other, ""};
+      return {Thrown::Other, ""};
     }
   }
 
-  void expectOutcome(const Outcome& got, const Outcome& want) const {
+  void expectThrown(const Thrown& got, const Thrown& want) const {
     if (!(got == want)) fail("library threw " + got.describe() + ", model " + want.describe());
   }
 
@@ -348,7 +350,8 @@ class Session {
   void keepResult(const Matrix<int>& result, Model want) {
     if (!input.consumeBool()) return;
     const int slot = pickSlot();
-    for (std::size_t k = 0; k < kImpls; ++k) live[slotIndex(slot)][k] = make(k, result);
+    for (std::size_t k = 0; k < ImplementationCount; ++k)
+      live[slotIndex(slot)][k] = make(k, result);
     modelAt(slot) = std::move(want);
   }
 
@@ -358,35 +361,35 @@ class Session {
     int slot;
     int rowCount;
     int colCount;
-    Outcome want;
+    Thrown wantThrown;
   };
   std::optional<ShapeRequest> pickShapeRequest() {
     const int slot = pickSlot();
     const int rowCount = pickDimension();
     const int colCount = pickDimension();
-    const Shape shape = judge(rowCount, colCount);
-    if (shape == Shape::TooLarge) return std::nullopt;
+    const ShapeClass shapeClass = classifyShape(rowCount, colCount);
+    if (shapeClass == ShapeClass::TooLarge) return std::nullopt;
     return ShapeRequest{slot, rowCount, colCount,
-                        shape == Shape::Refused ? refusedShape() : kNormal};
+                        shapeClass == ShapeClass::Refused ? refusedShape() : nothingThrown};
   }
 
   void construct() {
     const std::optional<ShapeRequest> request = pickShapeRequest();
     if (!request) return;
-    Impls fresh;
-    for (std::size_t k = 0; k < kImpls; ++k) {
-      on = kImplNames[k];
-      expectOutcome(attempt([&] { fresh[k] = make(k, request->rowCount, request->colCount); }),
-                    request->want);
+    SlotMatrices fresh;
+    for (std::size_t k = 0; k < ImplementationCount; ++k) {
+      matricesUnderTest = implementationNames[k];
+      expectThrown(attempt([&] { fresh[k] = make(k, request->rowCount, request->colCount); }),
+                   request->wantThrown);
     }
-    if (!request->want.normal()) return;
+    if (!request->wantThrown.nothing()) return;
     live[slotIndex(request->slot)] = std::move(fresh);
     modelAt(request->slot) = Model::zeros(request->rowCount, request->colCount);
   }
 
   void constructDefault() {
     const int slot = pickSlot();
-    for (std::size_t k = 0; k < kImpls; ++k) live[slotIndex(slot)][k] = make(k);
+    for (std::size_t k = 0; k < ImplementationCount; ++k) live[slotIndex(slot)][k] = make(k);
     modelAt(slot) = Model{};
   }
 
@@ -394,10 +397,11 @@ class Session {
   void copyConstruct() {
     const int target = pickSlot();
     const int source = pickSlot();
-    Impls fresh;
-    for (std::size_t k = 0; k < kImpls; ++k) {
-      for (std::size_t j = 0; j < kImpls; ++j) {
-        on = std::string(kImplNames[k]) + " copying " + kImplNames[j];
+    SlotMatrices fresh;
+    for (std::size_t k = 0; k < ImplementationCount; ++k) {
+      for (std::size_t j = 0; j < ImplementationCount; ++j) {
+        matricesUnderTest =
+            std::string(implementationNames[k]) + " copying " + implementationNames[j];
         std::unique_ptr<Matrix<int>> copy = make(k, matrixAt(source, j));
         expectEqual(*copy, modelAt(source), "the copy");
         if (k == j) fresh[k] = std::move(copy);
@@ -417,15 +421,16 @@ class Session {
       if (&back != &into) fail("did not return its target");
       expectEqual(into, modelAt(source), "the target");
     };
-    for (std::size_t k = 0; k < kImpls; ++k) {
-      for (std::size_t j = 0; j < kImpls; ++j) {
+    for (std::size_t k = 0; k < ImplementationCount; ++k) {
+      for (std::size_t j = 0; j < ImplementationCount; ++j) {
         if (k == j) continue;
-        on = std::string("a copy of ") + kImplNames[k] + " from " + kImplNames[j];
+        matricesUnderTest =
+            std::string("a copy of ") + implementationNames[k] + " from " + implementationNames[j];
         assignInto(*make(k, matrixAt(target, k)), matrixAt(source, j));
       }
     }
-    for (std::size_t k = 0; k < kImpls; ++k) {
-      on = kImplNames[k];
+    for (std::size_t k = 0; k < ImplementationCount; ++k) {
+      matricesUnderTest = implementationNames[k];
       assignInto(matrixAt(target, k), matrixAt(source, k));
     }
     modelAt(target) = Model(modelAt(source));
@@ -436,10 +441,11 @@ class Session {
   void exchange() {
     const int first = pickSlot();
     const int second = pickSlot();
-    for (std::size_t k = 0; k < kImpls; ++k) {
-      for (std::size_t j = 0; j < kImpls; ++j) {
+    for (std::size_t k = 0; k < ImplementationCount; ++k) {
+      for (std::size_t j = 0; j < ImplementationCount; ++j) {
         if (k == j) continue;
-        on = std::string("copies of ") + kImplNames[k] + " and " + kImplNames[j];
+        matricesUnderTest =
+            std::string("copies of ") + implementationNames[k] + " and " + implementationNames[j];
         const std::unique_ptr<Matrix<int>> one = make(k, matrixAt(first, k));
         const std::unique_ptr<Matrix<int>> other = make(j, matrixAt(second, j));
         one->swap(*other);
@@ -447,7 +453,8 @@ class Session {
         expectEqual(*other, modelAt(first), "the other side");
       }
     }
-    for (std::size_t k = 0; k < kImpls; ++k) matrixAt(first, k).swap(matrixAt(second, k));
+    for (std::size_t k = 0; k < ImplementationCount; ++k)
+      matrixAt(first, k).swap(matrixAt(second, k));
     if (first != second) std::swap(modelAt(first), modelAt(second));
   }
 
@@ -456,10 +463,10 @@ class Session {
     if (!request) return;
     // A refused shape leaves the matrix as it was: the new array is allocated first.
     onEach(request->slot, [&](Matrix<int>& m) {
-      expectOutcome(attempt([&] { m.resize(request->rowCount, request->colCount); }),
-                    request->want);
+      expectThrown(attempt([&] { m.resize(request->rowCount, request->colCount); }),
+                   request->wantThrown);
     });
-    if (request->want.normal())
+    if (request->wantThrown.nothing())
       modelAt(request->slot) = Model::zeros(request->rowCount, request->colCount);
   }
 
@@ -468,13 +475,14 @@ class Session {
     const int row = pickPosition();
     const int col = pickPosition();
     const Model& m = modelAt(slot);
-    const Outcome want = !m.hasRow(row)   ? matrixError("get: OOB row")
-                         : !m.hasCol(col) ? matrixError("get: OOB column")
-                                          : kNormal;
+    const Thrown wantThrown = !m.hasRow(row)   ? matrixError("get: OOB row")
+                              : !m.hasCol(col) ? matrixError("get: OOB column")
+                                               : nothingThrown;
     onEach(slot, [&](const Matrix<int>& matrix) {
       int value = 0;
-      expectOutcome(attempt([&] { value = matrix.get(row, col); }), want);
-      if (want.normal() && value != m.at(row, col)) fail("returned " + std::to_string(value));
+      expectThrown(attempt([&] { value = matrix.get(row, col); }), wantThrown);
+      if (wantThrown.nothing() && value != m.at(row, col))
+        fail("returned " + std::to_string(value));
     });
   }
 
@@ -484,13 +492,13 @@ class Session {
     const int col = pickPosition();
     const int value = pickValue();
     Model& m = modelAt(slot);
-    const Outcome want = !m.hasRow(row)   ? matrixError("set: OOB row")
-                         : !m.hasCol(col) ? matrixError("set: OOB column")
-                                          : kNormal;
+    const Thrown wantThrown = !m.hasRow(row)   ? matrixError("set: OOB row")
+                              : !m.hasCol(col) ? matrixError("set: OOB column")
+                                               : nothingThrown;
     onEach(slot, [&](Matrix<int>& matrix) {
-      expectOutcome(attempt([&] { matrix.set(row, col, value); }), want);
+      expectThrown(attempt([&] { matrix.set(row, col, value); }), wantThrown);
     });
-    if (want.normal()) m.at(row, col) = value;
+    if (wantThrown.nothing()) m.at(row, col) = value;
   }
 
   void add() { combine(false); }
@@ -505,8 +513,8 @@ class Session {
       return subtracting ? left.subtract(right) : left.add(right);
     };
     const bool fits = a.rows == b.rows && a.cols == b.cols;
-    const Outcome wantOutcome =
-        fits ? kNormal : matrixError(std::string(name) + ": incompatible matrices");
+    const Thrown wantThrown =
+        fits ? nothingThrown : matrixError(std::string(operationName) + ": incompatible matrices");
     Model want;
     if (fits) {
       want = Model::zeros(a.rows, a.cols);
@@ -516,10 +524,10 @@ class Session {
       }
     }
     onEachPair(first, second, [&](const Matrix<int>& left, const Matrix<int>& right) {
-      expectOutcome(attempt([&] { expectEqual(apply(left, right), want, "the result"); }),
-                    wantOutcome);
+      expectThrown(attempt([&] { expectEqual(apply(left, right), want, "the result"); }),
+                   wantThrown);
     });
-    if (fits) keepResult(apply(matrixAt(first, kExact), matrixAt(second, kExact)), std::move(want));
+    if (fits) keepResult(apply(matrixAt(first, Exact), matrixAt(second, Exact)), std::move(want));
   }
 
   void multiply() {
@@ -528,7 +536,7 @@ class Session {
     const Model& a = modelAt(first);
     const Model& b = modelAt(second);
     const bool fits = a.cols == b.rows;
-    const Outcome wantOutcome = fits ? kNormal : matrixError("multiply: incompatible matrices");
+    const Thrown wantThrown = fits ? nothingThrown : matrixError("multiply: incompatible matrices");
     Model want;
     if (fits) {
       want = Model::zeros(a.rows, b.cols);
@@ -541,11 +549,10 @@ class Session {
       }
     }
     onEachPair(first, second, [&](const Matrix<int>& left, const Matrix<int>& right) {
-      expectOutcome(attempt([&] { expectEqual(left.multiply(right), want, "the result"); }),
-                    wantOutcome);
+      expectThrown(attempt([&] { expectEqual(left.multiply(right), want, "the result"); }),
+                   wantThrown);
     });
-    if (fits)
-      keepResult(matrixAt(first, kExact).multiply(matrixAt(second, kExact)), std::move(want));
+    if (fits) keepResult(matrixAt(first, Exact).multiply(matrixAt(second, Exact)), std::move(want));
   }
 
   void addScalar() {
@@ -554,9 +561,9 @@ class Session {
     Model want = modelAt(slot);
     for (std::int64_t& value : want.values) value = wrap32(value + scalar);
     onEach(slot, [&](const Matrix<int>& m) {
-      expectOutcome(attempt([&] { expectEqual(m.add(scalar), want, "the result"); }), kNormal);
+      expectThrown(attempt([&] { expectEqual(m.add(scalar), want, "the result"); }), nothingThrown);
     });
-    keepResult(matrixAt(slot, kExact).add(scalar), std::move(want));
+    keepResult(matrixAt(slot, Exact).add(scalar), std::move(want));
   }
 
   void transpose() {
@@ -567,9 +574,9 @@ class Session {
       for (int j = 1; j <= a.rows; ++j) want.at(i, j) = a.at(j, i);
     }
     onEach(slot, [&](const Matrix<int>& m) {
-      expectOutcome(attempt([&] { expectEqual(m.transpose(), want, "the result"); }), kNormal);
+      expectThrown(attempt([&] { expectEqual(m.transpose(), want, "the result"); }), nothingThrown);
     });
-    keepResult(matrixAt(slot, kExact).transpose(), std::move(want));
+    keepResult(matrixAt(slot, Exact).transpose(), std::move(want));
   }
 
   // A row operation that fails its row check changes nothing, which the state check after the
@@ -581,8 +588,8 @@ class Session {
     Model& m = modelAt(slot);
     const bool valid = m.hasRow(row1) && m.hasRow(row2);
     onEach(slot, [&](Matrix<int>& matrix) {
-      expectOutcome(attempt([&] { matrix.rowSwap(row1, row2); }),
-                    valid ? kNormal : matrixError("rowSwap: OOB row"));
+      expectThrown(attempt([&] { matrix.rowSwap(row1, row2); }),
+                   valid ? nothingThrown : matrixError("rowSwap: OOB row"));
     });
     if (!valid) return;
     for (int j = 1; j <= m.cols; ++j) std::swap(m.at(row1, j), m.at(row2, j));
@@ -595,8 +602,8 @@ class Session {
     Model& m = modelAt(slot);
     const bool valid = m.hasRow(row);
     onEach(slot, [&](Matrix<int>& matrix) {
-      expectOutcome(attempt([&] { matrix.rowMultiply(row, factor); }),
-                    valid ? kNormal : matrixError("rowMultiply: OOB row"));
+      expectThrown(attempt([&] { matrix.rowMultiply(row, factor); }),
+                   valid ? nothingThrown : matrixError("rowMultiply: OOB row"));
     });
     if (!valid) return;
     for (int j = 1; j <= m.cols; ++j) m.at(row, j) = wrap32(m.at(row, j) * factor);
@@ -610,8 +617,8 @@ class Session {
     Model& m = modelAt(slot);
     const bool valid = m.hasRow(target) && m.hasRow(source);
     onEach(slot, [&](Matrix<int>& matrix) {
-      expectOutcome(attempt([&] { matrix.rowAdd(target, source, factor); }),
-                    valid ? kNormal : matrixError("rowAdd: OOB row"));
+      expectThrown(attempt([&] { matrix.rowAdd(target, source, factor); }),
+                   valid ? nothingThrown : matrixError("rowAdd: OOB row"));
     });
     if (!valid) return;
     for (int j = 1; j <= m.cols; ++j) {
@@ -673,11 +680,11 @@ class Session {
   }
 
   FuzzInput& input;
-  std::array<Impls, kSlots> live;
-  std::array<Model, kSlots> model;
+  std::array<SlotMatrices, slotCount> live;
+  std::array<Model, slotCount> model;
   int step = 0;
-  const char* name = "";
-  std::string on;
+  const char* operationName = "";
+  std::string matricesUnderTest;
 };
 
 }  // namespace

@@ -17,21 +17,22 @@
 namespace {
 
 using matrix_test::describe;
+using matrix_test::ElementRows;
 using matrix_test::elementsOf;
-using matrix_test::Grid;
 using matrix_test::zeros;
 
-struct Shape {
+// A row count and a column count, printed as "rows x cols".
+struct Dimensions {
   int rows;
   int cols;
 };
 
-std::ostream& operator<<(std::ostream& os, Shape shape) {
+std::ostream& operator<<(std::ostream& os, Dimensions shape) {
   return os << shape.rows << " x " << shape.cols;
 }
 
 // Only shapes refused before allocation: anything else would try for gigabytes.
-const Shape unallocatable[] = {
+const Dimensions unallocatable[] = {
     {-1, 1},
     {1, -1},
     {-1, -1},
@@ -51,8 +52,8 @@ TEST(ConstructionTest, DefaultIsOneByOneZero) {
 }
 
 TEST(ConstructionTest, SizedHasItsShapeAndStartsAtZero) {
-  for (const Shape shape :
-       {Shape{3, 4}, Shape{1, 1}, Shape{5, 1}, Shape{0, 0}, Shape{0, 3}, Shape{3, 0}}) {
+  for (const Dimensions shape : {Dimensions{3, 4}, Dimensions{1, 1}, Dimensions{5, 1},
+                                 Dimensions{0, 0}, Dimensions{0, 3}, Dimensions{3, 0}}) {
     SCOPED_TRACE(testing::Message() << shape);
     const Matrix<int> m(shape.rows, shape.cols);
     EXPECT_EQ(m.getRows(), shape.rows);
@@ -74,8 +75,9 @@ TEST(ConstructionTest, RaggedRowsThrow) {
   EXPECT_MATRIX_EXCEPTION((Matrix<int>{{1, 2}, {3, 4}, {}}), "Matrix: rows differ in length");
 }
 
-// The list constructor must not take over the braces that meant a shape before it existed.
-TEST(ConstructionTest, BracesAroundCountsStillGiveAShape) {
+// Two counts in braces, or empty braces, give a shape: the nested-list constructor must not take
+// them over.
+TEST(ConstructionTest, BracesAroundCountsGiveAShape) {
   const Matrix<int> sized{2, 3};
   EXPECT_EQ(elementsOf(sized), zeros(2, 3));
   const Matrix<int> empty{};
@@ -83,7 +85,7 @@ TEST(ConstructionTest, BracesAroundCountsStillGiveAShape) {
 }
 
 TEST(ConstructionTest, UnallocatableShapesThrow) {
-  for (const Shape shape : unallocatable) {
+  for (const Dimensions shape : unallocatable) {
     SCOPED_TRACE(testing::Message() << shape);
     EXPECT_THROW((void)Matrix<int>(shape.rows, shape.cols), std::bad_array_new_length);
   }
@@ -116,10 +118,10 @@ MATRIX_INSTANTIATE_FOR_IMPLEMENTATIONS(AccessTest);
 
 TEST_P(AccessTest, EveryPositionHasItsOwnEntry) {
   // Two transposed shapes, so that mixing up rows and columns in the storage formula shows.
-  for (const Shape shape : {Shape{2, 3}, Shape{3, 2}}) {
+  for (const Dimensions shape : {Dimensions{2, 3}, Dimensions{3, 2}}) {
     SCOPED_TRACE(testing::Message() << shape);
     const auto m = make(Matrix<int>(shape.rows, shape.cols));
-    Grid expected = zeros(shape.rows, shape.cols);
+    ElementRows expected = zeros(shape.rows, shape.cols);
     for (int i = 1; i <= shape.rows; ++i) {
       for (int j = 1; j <= shape.cols; ++j) {
         m->set(i, j, 10 * i + j);
@@ -153,7 +155,7 @@ TEST_P(AccessTest, LastPositionIsInRange) {
   const auto m = make(Matrix<int>(3, 4));
   m->set(3, 4, 42);
   EXPECT_EQ(m->get(3, 4), 42);
-  EXPECT_EQ(elementsOf(*m), (Grid{{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 42}}));
+  EXPECT_EQ(elementsOf(*m), (ElementRows{{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 42}}));
 }
 
 TEST_P(AccessTest, EmptyShapesRejectEveryPosition) {
@@ -162,7 +164,7 @@ TEST_P(AccessTest, EmptyShapesRejectEveryPosition) {
     int col;
   };
   // With no rows the row test fails first, whatever the column.
-  for (const Shape shape : {Shape{0, 0}, Shape{0, 3}}) {
+  for (const Dimensions shape : {Dimensions{0, 0}, Dimensions{0, 3}}) {
     const auto m = make(Matrix<int>(shape.rows, shape.cols));
     for (const Position p :
          {Position{1, 1}, Position{0, 0}, Position{1, 0}, Position{0, 1}, Position{1, 3}}) {
@@ -198,7 +200,7 @@ class ColsOverstated : public Matrix<int> {
 
 // The four stored elements, read where they are.
 template <typename M>
-Grid storedTwoByTwo(const M& m) {
+ElementRows storedTwoByTwo(const M& m) {
   return {{m.Matrix<int>::get(1, 1), m.Matrix<int>::get(1, 2)},
           {m.Matrix<int>::get(2, 1), m.Matrix<int>::get(2, 2)}};
 }
@@ -233,7 +235,7 @@ TEST(StoredShapeTest, RowsPastTheStoredOnesThrowAndTouchNothing) {
     RowsOverstated m(2, 2);
     fillTwoByTwo(m);
     EXPECT_MATRIX_EXCEPTION(c.run(m), c.text);
-    EXPECT_EQ(storedTwoByTwo(m), (Grid{{1, 2}, {3, 4}}));
+    EXPECT_EQ(storedTwoByTwo(m), (ElementRows{{1, 2}, {3, 4}}));
   }
 }
 
@@ -246,7 +248,7 @@ TEST(StoredShapeTest, ColumnsPastTheStoredOnesThrowAndTouchNothing) {
   EXPECT_MATRIX_EXCEPTION(m.set(1, 3, 42), "set: OOB column");
   EXPECT_MATRIX_EXCEPTION(m.get(2, 3), "get: OOB column");
   EXPECT_MATRIX_EXCEPTION(m.set(2, 3, 42), "set: OOB column");
-  EXPECT_EQ(storedTwoByTwo(m), (Grid{{1, 2}, {3, 4}}));
+  EXPECT_EQ(storedTwoByTwo(m), (ElementRows{{1, 2}, {3, 4}}));
 }
 
 // Copies may be made of every implementation; the copy is a Matrix of its own.
@@ -259,13 +261,13 @@ TEST_P(CopyTest, CopyIsIndependentOfItsSource) {
   EXPECT_EQ(elementsOf(b), elementsOf(*a));
 
   b.set(1, 1, 100);
-  EXPECT_EQ(elementsOf(*a), (Grid{{1, 2, 3}, {4, 5, 6}}));
+  EXPECT_EQ(elementsOf(*a), (ElementRows{{1, 2, 3}, {4, 5, 6}}));
   a->set(2, 3, 200);
-  EXPECT_EQ(elementsOf(b), (Grid{{100, 2, 3}, {4, 5, 6}}));
+  EXPECT_EQ(elementsOf(b), (ElementRows{{100, 2, 3}, {4, 5, 6}}));
 }
 
 TEST_P(CopyTest, CopyKeepsEmptyShapes) {
-  for (const Shape shape : {Shape{0, 3}, Shape{3, 0}, Shape{0, 0}}) {
+  for (const Dimensions shape : {Dimensions{0, 3}, Dimensions{3, 0}, Dimensions{0, 0}}) {
     SCOPED_TRACE(testing::Message() << shape);
     const auto source = make(Matrix<int>(shape.rows, shape.cols));
     const Matrix<int> copy(*source);
@@ -300,7 +302,7 @@ TEST_P(AssignmentTest, TakesShapeAndValuesAndLeavesSourceAlone) {
   for (const Pair& c : cases) {
     SCOPED_TRACE(c.name);
     forEachPairing(c.first, c.second, [&](Matrix<int>& target, Matrix<int>& source) {
-      const Grid sourceValues = elementsOf(source);
+      const ElementRows sourceValues = elementsOf(source);
       Matrix<int>& result = (target = source);
       EXPECT_EQ(&result, &target);
       EXPECT_EQ(target.getRows(), source.getRows());
@@ -321,7 +323,7 @@ TEST_P(AssignmentTest, ToItselfKeepsShapeAndValues) {
   const Matrix<int>& alias = *m;  // through an alias, so that no compiler objects to m = m
   Matrix<int>& result = (*m = alias);
   EXPECT_EQ(&result, m.get());
-  EXPECT_EQ(elementsOf(*m), (Grid{{1, 2, 3}, {4, 5, 6}}));
+  EXPECT_EQ(elementsOf(*m), (ElementRows{{1, 2, 3}, {4, 5, 6}}));
 }
 
 TEST_P(SwapTest, ExchangesShapesAndValues) {
@@ -349,7 +351,8 @@ TEST_P(SwapTest, WithItselfKeepsShapeAndValues) {
 
 TEST_P(ResizeTest, GivesNewShapeOfZeros) {
   // The same shape too: resize always discards the former values.
-  for (const Shape shape : {Shape{2, 5}, Shape{3, 3}, Shape{4, 1}, Shape{0, 0}, Shape{0, 2}}) {
+  for (const Dimensions shape :
+       {Dimensions{2, 5}, Dimensions{3, 3}, Dimensions{4, 1}, Dimensions{0, 0}, Dimensions{0, 2}}) {
     SCOPED_TRACE(testing::Message() << shape);
     const auto m = make(Matrix<int>{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
     m->resize(shape.rows, shape.cols);
@@ -364,14 +367,14 @@ TEST_P(ResizeTest, GivesNewShapeOfZeros) {
 }
 
 TEST_P(ResizeTest, UnallocatableShapesThrowAndChangeNothing) {
-  for (const Shape shape : unallocatable) {
+  for (const Dimensions shape : unallocatable) {
     SCOPED_TRACE(testing::Message() << shape);
     const auto m = make(Matrix<int>{{1, 2, 3}, {4, 5, 6}});
     EXPECT_THROW(m->resize(shape.rows, shape.cols), std::bad_array_new_length);
     // A changed shape would send elementsOf far past the array.
     ASSERT_EQ(m->getRows(), 2);
     ASSERT_EQ(m->getCols(), 3);
-    EXPECT_EQ(elementsOf(*m), (Grid{{1, 2, 3}, {4, 5, 6}}));
+    EXPECT_EQ(elementsOf(*m), (ElementRows{{1, 2, 3}, {4, 5, 6}}));
   }
 }
 

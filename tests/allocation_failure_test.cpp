@@ -56,9 +56,9 @@ void release(void* p) noexcept {
 
 namespace {
 
+using matrix_test::ElementRows;
 using matrix_test::elementsOf;
-using matrix_test::fromGrid;
-using matrix_test::Grid;
+using matrix_test::matrixFrom;
 
 // A stream over a fixed array, so that writing to it never allocates: print's own allocations
 // are then the only ones made while a failure is armed.
@@ -73,8 +73,8 @@ class FixedBuffer : public std::streambuf {
 
 // What an operation produced, copied out of its result before the result is destroyed, into
 // storage reserved in advance so that the copy never allocates.
-struct Outcome {
-  Outcome() {
+struct RunOutput {
+  RunOutput() {
     values.reserve(64);
     text.reserve(256);
   }
@@ -98,14 +98,14 @@ struct Outcome {
 };
 
 // The operands every operation starts from: a and b are 2 x 3, c is 3 x 2.
-const Grid gridA = {{1, 2, 3}, {4, 5, 6}};
-const Grid gridB = {{10, 20, 30}, {40, 50, 60}};
-const Grid gridC = {{1, 0}, {0, 1}, {2, 3}};
+const ElementRows initialA = {{1, 2, 3}, {4, 5, 6}};
+const ElementRows initialB = {{10, 20, 30}, {40, 50, 60}};
+const ElementRows initialC = {{1, 0}, {0, 1}, {2, 3}};
 
 struct Operands {
-  Matrix<int> a = fromGrid(gridA);
-  Matrix<int> b = fromGrid(gridB);
-  Matrix<int> c = fromGrid(gridC);
+  Matrix<int> a = matrixFrom(initialA);
+  Matrix<int> b = matrixFrom(initialB);
+  Matrix<int> c = matrixFrom(initialC);
 };
 
 // The operands an operation may change; b never changes.
@@ -113,9 +113,9 @@ enum class Changes { nothing, a, aAndC };
 
 struct Case {
   const char* name;
-  std::function<void(Operands&, Outcome&)> run;
+  std::function<void(Operands&, RunOutput&)> run;
   // Checks a run that succeeded, including the operands it changes.
-  std::function<void(const Operands&, const Outcome&)> checkSuccess;
+  std::function<void(const Operands&, const RunOutput&)> checkSuccess;
   Changes changes;
   // Whether a failed run leaves even the operands that the operation changes as they were.
   bool unchangedOnFailure;
@@ -137,110 +137,111 @@ bool replacementIsActive() {
   return active;
 }
 
-void expectMatrix(const Outcome& outcome, int rowCount, int colCount,
+void expectMatrix(const RunOutput& output, int rowCount, int colCount,
                   const std::vector<int>& values) {
-  EXPECT_EQ(outcome.rows, rowCount);
-  EXPECT_EQ(outcome.cols, colCount);
-  EXPECT_EQ(outcome.values, values);
+  EXPECT_EQ(output.rows, rowCount);
+  EXPECT_EQ(output.cols, colCount);
+  EXPECT_EQ(output.values, values);
 }
 
 TEST(AllocationFailureTest, EveryAllocatingOperationFailsCleanly) {
   ASSERT_TRUE(replacementIsActive()) << "the replacement operator new is not in use";
   const Case cases[] = {
-      {"default constructor", [](Operands&, Outcome& out) { out.keep(Matrix<int>()); },
-       [](const Operands&, const Outcome& out) { expectMatrix(out, 1, 1, {0}); }, Changes::nothing,
-       false},
-      {"sized constructor", [](Operands&, Outcome& out) { out.keep(Matrix<int>(2, 3)); },
-       [](const Operands&, const Outcome& out) {
+      {"default constructor", [](Operands&, RunOutput& out) { out.keep(Matrix<int>()); },
+       [](const Operands&, const RunOutput& out) { expectMatrix(out, 1, 1, {0}); },
+       Changes::nothing, false},
+      {"sized constructor", [](Operands&, RunOutput& out) { out.keep(Matrix<int>(2, 3)); },
+       [](const Operands&, const RunOutput& out) {
          expectMatrix(out, 2, 3, {0, 0, 0, 0, 0, 0});
        },
        Changes::nothing, false},
       {"nested list constructor",
-       [](Operands&, Outcome& out) {
+       [](Operands&, RunOutput& out) {
          out.keep(Matrix<int>{{1, 2}, {3, 4}});
        },
-       [](const Operands&, const Outcome& out) {
+       [](const Operands&, const RunOutput& out) {
          expectMatrix(out, 2, 2, {1, 2, 3, 4});
        },
        Changes::nothing, false},
       {"copy constructor",
-       [](Operands& ops, Outcome& out) {
+       [](Operands& ops, RunOutput& out) {
          const Matrix<int> copy(ops.a);
          out.keep(copy);
        },
-       [](const Operands&, const Outcome& out) {
+       [](const Operands&, const RunOutput& out) {
          expectMatrix(out, 2, 3, {1, 2, 3, 4, 5, 6});
        },
        Changes::nothing, false},
       // resize allocates before it releases, so a failure keeps the old shape and values.
-      {"resize", [](Operands& ops, Outcome&) { ops.a.resize(3, 3); },
-       [](const Operands& ops, const Outcome&) {
-         EXPECT_EQ(elementsOf(ops.a), (Grid{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}));
+      {"resize", [](Operands& ops, RunOutput&) { ops.a.resize(3, 3); },
+       [](const Operands& ops, const RunOutput&) {
+         EXPECT_EQ(elementsOf(ops.a), (ElementRows{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}));
        },
        Changes::a, true},
-      {"swap", [](Operands& ops, Outcome&) { ops.a.swap(ops.c); },
-       [](const Operands& ops, const Outcome&) {
-         EXPECT_EQ(elementsOf(ops.a), gridC);
-         EXPECT_EQ(elementsOf(ops.c), gridA);
+      {"swap", [](Operands& ops, RunOutput&) { ops.a.swap(ops.c); },
+       [](const Operands& ops, const RunOutput&) {
+         EXPECT_EQ(elementsOf(ops.a), initialC);
+         EXPECT_EQ(elementsOf(ops.c), initialA);
        },
        Changes::aAndC, false},
-      {"swap with itself", [](Operands& ops, Outcome&) { ops.a.swap(ops.a); },
-       [](const Operands& ops, const Outcome&) { EXPECT_EQ(elementsOf(ops.a), gridA); }, Changes::a,
-       false},
-      {"assignment", [](Operands& ops, Outcome& out) { out.returnedMatrix = &(ops.a = ops.c); },
-       [](const Operands& ops, const Outcome& out) {
+      {"swap with itself", [](Operands& ops, RunOutput&) { ops.a.swap(ops.a); },
+       [](const Operands& ops, const RunOutput&) { EXPECT_EQ(elementsOf(ops.a), initialA); },
+       Changes::a, false},
+      {"assignment", [](Operands& ops, RunOutput& out) { out.returnedMatrix = &(ops.a = ops.c); },
+       [](const Operands& ops, const RunOutput& out) {
          EXPECT_EQ(out.returnedMatrix, &ops.a);
-         EXPECT_EQ(elementsOf(ops.a), gridC);
+         EXPECT_EQ(elementsOf(ops.a), initialC);
        },
        Changes::a, false},
       {"assignment to itself",
-       [](Operands& ops, Outcome& out) {
+       [](Operands& ops, RunOutput& out) {
          const Matrix<int>& self = ops.a;
          out.returnedMatrix = &(ops.a = self);
        },
-       [](const Operands& ops, const Outcome& out) {
+       [](const Operands& ops, const RunOutput& out) {
          EXPECT_EQ(out.returnedMatrix, &ops.a);
-         EXPECT_EQ(elementsOf(ops.a), gridA);
+         EXPECT_EQ(elementsOf(ops.a), initialA);
        },
        Changes::a, false},
-      {"add", [](Operands& ops, Outcome& out) { out.keep(ops.a.add(ops.b)); },
-       [](const Operands&, const Outcome& out) {
+      {"add", [](Operands& ops, RunOutput& out) { out.keep(ops.a.add(ops.b)); },
+       [](const Operands&, const RunOutput& out) {
          expectMatrix(out, 2, 3, {11, 22, 33, 44, 55, 66});
        },
        Changes::nothing, false},
-      {"subtract", [](Operands& ops, Outcome& out) { out.keep(ops.b.subtract(ops.a)); },
-       [](const Operands&, const Outcome& out) {
+      {"subtract", [](Operands& ops, RunOutput& out) { out.keep(ops.b.subtract(ops.a)); },
+       [](const Operands&, const RunOutput& out) {
          expectMatrix(out, 2, 3, {9, 18, 27, 36, 45, 54});
        },
        Changes::nothing, false},
-      {"multiply", [](Operands& ops, Outcome& out) { out.keep(ops.a.multiply(ops.c)); },
-       [](const Operands&, const Outcome& out) {
+      {"multiply", [](Operands& ops, RunOutput& out) { out.keep(ops.a.multiply(ops.c)); },
+       [](const Operands&, const RunOutput& out) {
          expectMatrix(out, 2, 2, {7, 11, 16, 23});
        },
        Changes::nothing, false},
-      {"scalar add", [](Operands& ops, Outcome& out) { out.keep(ops.a.add(-1)); },
-       [](const Operands&, const Outcome& out) {
+      {"scalar add", [](Operands& ops, RunOutput& out) { out.keep(ops.a.add(-1)); },
+       [](const Operands&, const RunOutput& out) {
          expectMatrix(out, 2, 3, {0, 1, 2, 3, 4, 5});
        },
        Changes::nothing, false},
-      {"transpose", [](Operands& ops, Outcome& out) { out.keep(ops.a.transpose()); },
-       [](const Operands&, const Outcome& out) {
+      {"transpose", [](Operands& ops, RunOutput& out) { out.keep(ops.a.transpose()); },
+       [](const Operands&, const RunOutput& out) {
          expectMatrix(out, 3, 2, {1, 4, 2, 5, 3, 6});
        },
        Changes::nothing, false},
       {"toString",
-       [](Operands& ops, Outcome& out) {
+       [](Operands& ops, RunOutput& out) {
          const std::string text = ops.a.toString();
          out.text.assign(text.data(), text.size());
        },
-       [](const Operands&, const Outcome& out) {
+       [](const Operands&, const RunOutput& out) {
          EXPECT_EQ(out.text,
                    "+---+---+---+\n|  1|  2|  3|\n+---+---+---+\n|  4|  5|  6|\n"
                    "+---+---+---+");
        },
        Changes::nothing, false},
-      {"print", [](Operands& ops, Outcome& out) { out.returnedStream = &ops.c.print(out.stream); },
-       [](const Operands&, const Outcome& out) {
+      {"print",
+       [](Operands& ops, RunOutput& out) { out.returnedStream = &ops.c.print(out.stream); },
+       [](const Operands&, const RunOutput& out) {
          EXPECT_EQ(out.returnedStream, &out.stream);
          EXPECT_TRUE(out.stream.good());
          EXPECT_EQ(out.buffer.text(),
@@ -261,7 +262,7 @@ TEST(AllocationFailureTest, EveryAllocatingOperationFailsCleanly) {
     for (; !succeeded && failAt <= attemptLimit; ++failAt) {
       SCOPED_TRACE(testing::Message() << "allocation " << failAt << " fails");
       Operands ops;
-      Outcome outcome;
+      RunOutput output;
       const long liveBefore = state.live;
 
       bool threwBadAlloc = false;
@@ -270,7 +271,7 @@ TEST(AllocationFailureTest, EveryAllocatingOperationFailsCleanly) {
       state.failed = false;
       state.failAt = failAt;
       try {
-        c.run(ops, outcome);
+        c.run(ops, output);
         succeeded = true;
       } catch (const std::bad_alloc&) {
         threwBadAlloc = true;
@@ -284,24 +285,24 @@ TEST(AllocationFailureTest, EveryAllocatingOperationFailsCleanly) {
       EXPECT_FALSE(threwOther) << "something other than bad_alloc came out";
       if (succeeded) {
         EXPECT_FALSE(state.failed) << "the failed allocation was swallowed";
-        c.checkSuccess(ops, outcome);
+        c.checkSuccess(ops, output);
       } else if (threwBadAlloc) {
         ++failedRuns;
         EXPECT_TRUE(state.failed) << "a bad_alloc that was not the injected one";
       }
       const bool keepsChanged = !succeeded && c.unchangedOnFailure;
       if (c.changes == Changes::nothing || keepsChanged) {
-        EXPECT_EQ(elementsOf(ops.a), gridA);
+        EXPECT_EQ(elementsOf(ops.a), initialA);
       }
-      EXPECT_EQ(elementsOf(ops.b), gridB);
+      EXPECT_EQ(elementsOf(ops.b), initialB);
       if (c.changes != Changes::aAndC || keepsChanged) {
-        EXPECT_EQ(elementsOf(ops.c), gridC);
+        EXPECT_EQ(elementsOf(ops.c), initialC);
       }
 
       // Whatever state the run left, every operand takes a new value and can be destroyed.
       for (Matrix<int>* m : {&ops.a, &ops.b, &ops.c}) {
         *m = Matrix<int>{{7, 8}};
-        EXPECT_EQ(elementsOf(*m), (Grid{{7, 8}}));
+        EXPECT_EQ(elementsOf(*m), (ElementRows{{7, 8}}));
       }
       if (threwOther) break;
     }

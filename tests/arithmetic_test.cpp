@@ -14,8 +14,8 @@
 
 namespace {
 
+using matrix_test::ElementRows;
 using matrix_test::elementsOf;
-using matrix_test::Grid;
 using matrix_test::zeros;
 using Binary = Matrix<int> (*)(const Matrix<int>&, const Matrix<int>&);
 using Unary = std::function<Matrix<int>(const Matrix<int>&)>;
@@ -33,14 +33,14 @@ struct BinaryCase {
   Binary operation;
   Matrix<int> left;
   Matrix<int> right;
-  Grid expected;
+  ElementRows expected;
 };
 
 struct UnaryCase {
   const char* name;
   Unary operation;
   Matrix<int> operand;
-  Grid expected;
+  ElementRows expected;
 };
 
 class ArithmeticTest : public matrix_test::ImplementationTest {
@@ -113,7 +113,7 @@ TEST_P(ArithmeticTest, OperandMayBeTheSameMatrix) {
     const char* name;
     Binary operation;
     Matrix<int> operand;
-    Grid expected;
+    ElementRows expected;
   };
   const Case cases[] = {
       {"add", add, {{1, 2}, {3, 4}}, {{2, 4}, {6, 8}}},

@@ -14,16 +14,16 @@
 
 namespace {
 
+using matrix_test::ElementRowsOf;
 using matrix_test::elementsOf;
-using matrix_test::fromGrid;
-using matrix_test::GridOf;
+using matrix_test::matrixFrom;
 using matrix_test::zeros;
 
 template <typename T>
 struct BinarySample {
-  GridOf<T> left;
-  GridOf<T> right;
-  GridOf<T> expected;
+  ElementRowsOf<T> left;
+  ElementRowsOf<T> right;
+  ElementRowsOf<T> expected;
 };
 
 // The values each behaviour is tried with. Integral samples sit at the limits, where arithmetic
@@ -44,13 +44,13 @@ struct Samples {
   static BinarySample<T> product() { return {{{hi, 3}}, {{2}, {4}}, {{10}}}; }
 
   static constexpr T scalar = hi;
-  static GridOf<T> scalarOperand() { return {{0, 1}}; }
-  static GridOf<T> scalarSum() { return {{hi, lo}}; }
+  static ElementRowsOf<T> scalarOperand() { return {{0, 1}}; }
+  static ElementRowsOf<T> scalarSum() { return {{hi, lo}}; }
 
   // On {{2, 1}, {3, 4}}: row 1 times factor, and row 2 plus factor times row 1.
   static constexpr T factor = hi;
-  static GridOf<T> rowMultiplied() { return {{minusTwo, hi}, {3, 4}}; }
-  static GridOf<T> rowAdded() { return {{2, 1}, {1, static_cast<T>(lo + 3)}}; }
+  static ElementRowsOf<T> rowMultiplied() { return {{minusTwo, hi}, {3, 4}}; }
+  static ElementRowsOf<T> rowAdded() { return {{2, 1}, {1, static_cast<T>(lo + 3)}}; }
 };
 
 // Binary fractions, so that every result is exact too; 0x1p1000 is far beyond what int or float
@@ -70,12 +70,12 @@ struct Samples<double> {
   static BinarySample<double> product() { return {{{1.5, 0.5}}, {{2.5}, {0.25}}, {{3.875}}}; }
 
   static constexpr double scalar = 0.25;
-  static GridOf<double> scalarOperand() { return {{0.5, -1}}; }
-  static GridOf<double> scalarSum() { return {{0.75, -0.75}}; }
+  static ElementRowsOf<double> scalarOperand() { return {{0.5, -1}}; }
+  static ElementRowsOf<double> scalarSum() { return {{0.75, -0.75}}; }
 
   static constexpr double factor = 2.5;
-  static GridOf<double> rowMultiplied() { return {{5, 2.5}, {3, 4}}; }
-  static GridOf<double> rowAdded() { return {{2, 1}, {8, 6.5}}; }
+  static ElementRowsOf<double> rowMultiplied() { return {{5, 2.5}, {3, 4}}; }
+  static ElementRowsOf<double> rowAdded() { return {{2, 1}, {8, 6.5}}; }
 };
 
 // A matrix and its whole text. Character-sized types must render as numbers.
@@ -159,12 +159,12 @@ TYPED_TEST(ElementTypeTest, ConstructsAndStoresEveryValue) {
   m.set(1, 1, S::hi);
   m.set(1, 3, S::highBit);
   m.set(2, 3, S::lo);
-  EXPECT_EQ(elementsOf(m), (GridOf<T>{{S::hi, 0, S::highBit}, {0, 0, S::lo}}));
+  EXPECT_EQ(elementsOf(m), (ElementRowsOf<T>{{S::hi, 0, S::highBit}, {0, 0, S::lo}}));
   EXPECT_MATRIX_EXCEPTION(m.get(3, 1), "get: OOB row");
   EXPECT_MATRIX_EXCEPTION(m.set(1, 4, S::hi), "set: OOB column");
 
   const Matrix<T> listed{{S::hi, S::lo}, {S::highBit, 1}};
-  EXPECT_EQ(elementsOf(listed), (GridOf<T>{{S::hi, S::lo}, {S::highBit, 1}}));
+  EXPECT_EQ(elementsOf(listed), (ElementRowsOf<T>{{S::hi, S::lo}, {S::highBit, 1}}));
   EXPECT_EQ(elementsOf(Matrix<T>(listed)), elementsOf(listed));
 }
 
@@ -174,18 +174,19 @@ TYPED_TEST(ElementTypeTest, ArithmeticWrapsOrIsExact) {
   struct Case {
     const char* name;
     std::function<Matrix<T>()> run;
-    GridOf<T> expected;
+    ElementRowsOf<T> expected;
   };
   const BinarySample<T> sum = S::sum();
   const BinarySample<T> difference = S::difference();
   const BinarySample<T> product = S::product();
   const Case cases[] = {
-      {"add", [&] { return fromGrid(sum.left).add(fromGrid(sum.right)); }, sum.expected},
-      {"subtract", [&] { return fromGrid(difference.left).subtract(fromGrid(difference.right)); },
+      {"add", [&] { return matrixFrom(sum.left).add(matrixFrom(sum.right)); }, sum.expected},
+      {"subtract",
+       [&] { return matrixFrom(difference.left).subtract(matrixFrom(difference.right)); },
        difference.expected},
-      {"multiply", [&] { return fromGrid(product.left).multiply(fromGrid(product.right)); },
+      {"multiply", [&] { return matrixFrom(product.left).multiply(matrixFrom(product.right)); },
        product.expected},
-      {"scalar add", [] { return fromGrid(S::scalarOperand()).add(S::scalar); }, S::scalarSum()},
+      {"scalar add", [] { return matrixFrom(S::scalarOperand()).add(S::scalar); }, S::scalarSum()},
       {"transpose",
        [] {
          return Matrix<T>{{S::hi, S::lo, 1}}.transpose();
@@ -204,7 +205,7 @@ TYPED_TEST(ElementTypeTest, RowOperationsTakeAFactorOfTheElementType) {
   using Call = matrix_test::RowCall<T>;
   struct Case {
     Call call;
-    GridOf<T> expected;
+    ElementRowsOf<T> expected;
   };
   const Case cases[] = {
       {Call::swap(1, 2), {{3, 4}, {2, 1}}},

@@ -14,20 +14,20 @@
 
 namespace {
 
-using Shape = std::pair<int, int>;
+using RowsAndCols = std::pair<int, int>;
 
-Shape shapeOf(const Matrix<int>& m) { return {m.getRows(), m.getCols()}; }
+RowsAndCols rowsAndColsOf(const Matrix<int>& m) { return {m.getRows(), m.getCols()}; }
 
 TEST(LargeShapeTest, LoopsOverADimensionOfIntMaxEnd) {
   const Matrix<int> tall(INT_MAX, 0);
   const Matrix<int> wide(0, INT_MAX);
   const Matrix<int> copy(tall);  // NOLINT(performance-unnecessary-copy-initialization): under test
-  EXPECT_EQ(shapeOf(copy), Shape(INT_MAX, 0));
+  EXPECT_EQ(rowsAndColsOf(copy), RowsAndCols(INT_MAX, 0));
   EXPECT_TRUE(tall.isZero());
   EXPECT_TRUE(tall.equals(copy));
-  EXPECT_EQ(shapeOf(wide.transpose()), Shape(INT_MAX, 0));
-  EXPECT_EQ(shapeOf(tall.add(1)), Shape(INT_MAX, 0));
-  EXPECT_EQ(shapeOf(tall.multiply(Matrix<int>(0, 0))), Shape(INT_MAX, 0));
+  EXPECT_EQ(rowsAndColsOf(wide.transpose()), RowsAndCols(INT_MAX, 0));
+  EXPECT_EQ(rowsAndColsOf(tall.add(1)), RowsAndCols(INT_MAX, 0));
+  EXPECT_EQ(rowsAndColsOf(tall.multiply(Matrix<int>(0, 0))), RowsAndCols(INT_MAX, 0));
 }
 
 }  // namespace

@@ -17,8 +17,9 @@ using matrix_test::describe;
 using matrix_test::observe;
 using matrix_test::textOf;
 
-// An operator and the operation it names, each run on the operands and described as text.
-struct Form {
+// Two spellings of one operation, the operator and the operation it names, each run on the
+// operands and described as text.
+struct Spellings {
   std::string (*viaOperator)(const Matrix<int>&, const Matrix<int>&);
   std::string (*viaOperation)(const Matrix<int>&, const Matrix<int>&);
 };
@@ -29,34 +30,35 @@ std::string written(const std::ostream& returned, const std::ostringstream& os) 
   return textOf(&returned == &os) + " " + os.str();
 }
 
-const Form sum = {[](const auto& a, const auto& b) { return describe(a + b); },
-                  [](const auto& a, const auto& b) { return describe(a.add(b)); }};
-const Form difference = {[](const auto& a, const auto& b) { return describe(a - b); },
-                         [](const auto& a, const auto& b) { return describe(a.subtract(b)); }};
-const Form product = {[](const auto& a, const auto& b) { return describe(a * b); },
-                      [](const auto& a, const auto& b) { return describe(a.multiply(b)); }};
-const Form scalarAfter = {[](const auto& m, const auto&) { return describe(m + 7); },
-                          [](const auto& m, const auto&) { return describe(m.add(7)); }};
-const Form scalarBefore = {[](const auto& m, const auto&) { return describe(INT_MAX + m); },
-                           [](const auto& m, const auto&) { return describe(m.add(INT_MAX)); }};
-const Form equal = {[](const auto& a, const auto& b) { return textOf(a == b); },
-                    [](const auto& a, const auto& b) { return textOf(a.equals(b)); }};
-const Form unequal = {[](const auto& a, const auto& b) { return textOf(a != b); },
-                      [](const auto& a, const auto& b) { return textOf(!a.equals(b)); }};
-const Form output = {[](const auto& m, const auto&) {
-                       std::ostringstream os;
-                       os << "> ";
-                       return written(os << m, os);
-                     },
-                     [](const auto& m, const auto&) {
-                       std::ostringstream os;
-                       os << "> ";
-                       return written(m.print(os), os);
-                     }};
+const Spellings sum = {[](const auto& a, const auto& b) { return describe(a + b); },
+                       [](const auto& a, const auto& b) { return describe(a.add(b)); }};
+const Spellings difference = {[](const auto& a, const auto& b) { return describe(a - b); },
+                              [](const auto& a, const auto& b) { return describe(a.subtract(b)); }};
+const Spellings product = {[](const auto& a, const auto& b) { return describe(a * b); },
+                           [](const auto& a, const auto& b) { return describe(a.multiply(b)); }};
+const Spellings scalarAfter = {[](const auto& m, const auto&) { return describe(m + 7); },
+                               [](const auto& m, const auto&) { return describe(m.add(7)); }};
+const Spellings scalarBefore = {
+    [](const auto& m, const auto&) { return describe(INT_MAX + m); },
+    [](const auto& m, const auto&) { return describe(m.add(INT_MAX)); }};
+const Spellings equal = {[](const auto& a, const auto& b) { return textOf(a == b); },
+                         [](const auto& a, const auto& b) { return textOf(a.equals(b)); }};
+const Spellings unequal = {[](const auto& a, const auto& b) { return textOf(a != b); },
+                           [](const auto& a, const auto& b) { return textOf(!a.equals(b)); }};
+const Spellings output = {[](const auto& m, const auto&) {
+                            std::ostringstream os;
+                            os << "> ";
+                            return written(os << m, os);
+                          },
+                          [](const auto& m, const auto&) {
+                            std::ostringstream os;
+                            os << "> ";
+                            return written(m.print(os), os);
+                          }};
 
 struct Case {
   const char* name;
-  const Form& form;
+  const Spellings& spellings;
   Matrix<int> left;
   Matrix<int> right;  // unused by m + s, s + m and os << m
 };
@@ -85,8 +87,8 @@ TEST_P(OperatorsTest, GiveWhatTheNamedOperationsGive) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     forEachPairing(c.left, c.right, [&](const Matrix<int>& left, const Matrix<int>& right) {
-      EXPECT_EQ(observe([&] { return c.form.viaOperator(left, right); }, {&left, &right}),
-                observe([&] { return c.form.viaOperation(left, right); }, {&left, &right}));
+      EXPECT_EQ(observe([&] { return c.spellings.viaOperator(left, right); }, {&left, &right}),
+                observe([&] { return c.spellings.viaOperation(left, right); }, {&left, &right}));
     });
   }
 }
@@ -115,8 +117,8 @@ TEST(OperatorDispatchTest, OperatorsCallTheVirtualOperations) {
       const Matrix<int> exact(taggedLeft ? c.right : c.left);
       const Matrix<int>& left = taggedLeft ? static_cast<const Matrix<int>&>(tagged) : exact;
       const Matrix<int>& right = taggedLeft ? exact : static_cast<const Matrix<int>&>(tagged);
-      EXPECT_EQ(observe([&] { return c.form.viaOperator(left, right); }, {&left, &right}),
-                observe([&] { return c.form.viaOperation(left, right); }, {&left, &right}));
+      EXPECT_EQ(observe([&] { return c.spellings.viaOperator(left, right); }, {&left, &right}),
+                observe([&] { return c.spellings.viaOperation(left, right); }, {&left, &right}));
     }
   }
 }

@@ -19,14 +19,14 @@
 
 namespace {
 
+using matrix_test::ElementRows;
 using matrix_test::elementsOf;
-using matrix_test::fromGrid;
-using matrix_test::Grid;
+using matrix_test::matrixFrom;
 using Call = matrix_test::RowCall<int>;
 using Log = std::vector<std::string>;
 
-int rowCountOf(const Grid& values) { return static_cast<int>(values.size()); }
-int colCountOf(const Grid& values) {
+int rowCountOf(const ElementRows& values) { return static_cast<int>(values.size()); }
+int colCountOf(const ElementRows& values) {
   return values.empty() ? 0 : static_cast<int>(values[0].size());
 }
 
@@ -36,7 +36,7 @@ int colCountOf(const Grid& values) {
 // would see another shape or other values.
 class RecordingMatrix : public Matrix<int> {
  public:
-  RecordingMatrix(std::string name, const Grid& values, Log& log)
+  RecordingMatrix(std::string name, const ElementRows& values, Log& log)
       : Matrix<int>(rowCountOf(values) + 1, colCountOf(values) + 1),
         name_(std::move(name)),
         values_(values),
@@ -84,7 +84,7 @@ class RecordingMatrix : public Matrix<int> {
   }
 
   // The held values, without logging.
-  const Grid& values() const { return values_; }
+  const ElementRows& values() const { return values_; }
 
  private:
   void record(const std::string& call) const { log_->push_back(name_ + "." + call); }
@@ -100,7 +100,7 @@ class RecordingMatrix : public Matrix<int> {
   std::size_t index(int row) const { return index(row, rows_); }
 
   std::string name_;
-  Grid values_;
+  ElementRows values_;
   int rows_;
   int cols_;
   Log* log_;
@@ -128,24 +128,24 @@ class Operands {
   Operands(Log& log, std::function<Role(const std::string&)> roleOf)
       : log_(&log), roleOf_(std::move(roleOf)) {}
 
-  Matrix<int>& make(const std::string& name, const Grid& values) {
+  Matrix<int>& make(const std::string& name, const ElementRows& values) {
     std::unique_ptr<Matrix<int>>& m = made_[name];
     switch (roleOf_(name)) {
       case Role::Recording:
         m = std::make_unique<RecordingMatrix>(name, values, *log_);
         break;
       case Role::CountingRows:
-        m = std::make_unique<RowCountingMatrix>(fromGrid(values));
+        m = std::make_unique<RowCountingMatrix>(matrixFrom(values));
         break;
       case Role::Exact:
-        m = std::make_unique<Matrix<int>>(fromGrid(values));
+        m = std::make_unique<Matrix<int>>(matrixFrom(values));
         break;
     }
     return *m;
   }
 
   // What the named operand holds, read without logging or counting.
-  Grid valuesOf(const std::string& name) const {
+  ElementRows valuesOf(const std::string& name) const {
     const Matrix<int>& m = *made_.at(name);
     if (const auto* recording = dynamic_cast<const RecordingMatrix*>(&m)) {
       return recording->values();
@@ -153,7 +153,7 @@ class Operands {
     // Matrix's get asks getRows, which a RowCountingMatrix would count.
     const auto* counting = dynamic_cast<const RowCountingMatrix*>(&m);
     const int callsBefore = counting != nullptr ? counting->calls : 0;
-    Grid values = elementsOf(m);
+    ElementRows values = elementsOf(m);
     if (counting != nullptr) counting->calls = callsBefore;
     return values;
   }
@@ -238,7 +238,7 @@ TEST(OverridesTest, CopyConstructorAsksShapeOnceAndReadsThroughGet) {
       {"a.getRows", "a.getCols", "a.get(1,1)", "a.get(1,2)", "a.get(2,1)", "a.get(2,2)"},
       [](Operands& o) {
         const Matrix<int> copy(o.make("a", {{1, 2}, {3, 4}}));
-        EXPECT_EQ(elementsOf(copy), (Grid{{1, 2}, {3, 4}}));
+        EXPECT_EQ(elementsOf(copy), (ElementRows{{1, 2}, {3, 4}}));
       });
 }
 
@@ -257,8 +257,8 @@ TEST(OverridesTest, SwapSavesOtherResizesBothAndCopiesElements) {
         Matrix<int>& a = o.make("a", {{1, 2}});
         Matrix<int>& b = o.make("b", {{3}, {4}});
         a.swap(b);
-        EXPECT_EQ(o.valuesOf("a"), (Grid{{3}, {4}}));
-        EXPECT_EQ(o.valuesOf("b"), (Grid{{1, 2}}));
+        EXPECT_EQ(o.valuesOf("a"), (ElementRows{{3}, {4}}));
+        EXPECT_EQ(o.valuesOf("b"), (ElementRows{{1, 2}}));
       });
 }
 
@@ -272,7 +272,7 @@ TEST(OverridesTest, SwapWithItselfRestoresFromTheSavedValues) {
       [](Operands& o) {
         Matrix<int>& a = o.make("a", {{1, 2}});
         a.swap(a);
-        EXPECT_EQ(o.valuesOf("a"), (Grid{{1, 2}}));
+        EXPECT_EQ(o.valuesOf("a"), (ElementRows{{1, 2}}));
       });
 }
 
@@ -290,8 +290,8 @@ TEST(OverridesTest, AssignmentCopiesTheSourceThenSwapsWithTheCopy) {
           const Matrix<int>& b = o.make("b", {{3}, {4}});
           const Matrix<int>& returned = (a = b);
           EXPECT_EQ(&returned, &a);
-          EXPECT_EQ(o.valuesOf("a"), (Grid{{3}, {4}}));
-          EXPECT_EQ(o.valuesOf("b"), (Grid{{3}, {4}}));
+          EXPECT_EQ(o.valuesOf("a"), (ElementRows{{3}, {4}}));
+          EXPECT_EQ(o.valuesOf("b"), (ElementRows{{3}, {4}}));
         });
   }
   {
@@ -305,7 +305,7 @@ TEST(OverridesTest, AssignmentCopiesTheSourceThenSwapsWithTheCopy) {
           const Matrix<int>& source = a;
           const Matrix<int>& returned = (a = source);
           EXPECT_EQ(&returned, &a);
-          EXPECT_EQ(o.valuesOf("a"), (Grid{{1, 2}}));
+          EXPECT_EQ(o.valuesOf("a"), (ElementRows{{1, 2}}));
         });
   }
 }
@@ -336,7 +336,7 @@ TEST(OverridesTest, ArithmeticReadsOperandsInOrderThroughOverrides) {
     const char* description;
     std::function<Matrix<int>(const ArithmeticOperands&)> operation;
     Log expected;
-    Grid result;
+    ElementRows result;
   };
   const Case cases[] = {
       {"add", [](const auto& o) { return o.a.add(o.b); }, elementWise, {{11, 22}, {33, 44}}},
@@ -389,7 +389,7 @@ TEST(OverridesTest, MultiplyReadsEachOperandCubedTimes) {
                                  {"a.getRows", 1 + (n + 1)},
                                  {"b.getCols", 1 + n * (n + 1)},
                              }));
-  EXPECT_EQ(elementsOf(product), (Grid{{30, 24, 18}, {84, 69, 54}, {138, 114, 90}}));
+  EXPECT_EQ(elementsOf(product), (ElementRows{{30, 24, 18}, {84, 69, 54}, {138, 114, 90}}));
 }
 
 TEST(OverridesTest, FailedShapeCheckReadsNothing) {
@@ -434,7 +434,7 @@ TEST(OverridesTest, RowOperationsValidateThenReadBeforeWriting) {
   struct Case {
     Call call;
     Log expected;
-    Grid result;
+    ElementRows result;
   };
   const Case cases[] = {
       {Call::swap(1, 2),
@@ -488,7 +488,7 @@ TEST(OverridesTest, RowValidationAsksRowsPerArgumentAndReadsNothingOnFailure) {
     SCOPED_TRACE(c.call.text());
     expectEveryOperandSeesItsCalls(c.expected, [&](Operands& o) {
       EXPECT_MATRIX_EXCEPTION(c.call.applyTo(o.make("m", {{1, 2}, {3, 4}})), c.call.oobText());
-      EXPECT_EQ(o.valuesOf("m"), (Grid{{1, 2}, {3, 4}}));
+      EXPECT_EQ(o.valuesOf("m"), (ElementRows{{1, 2}, {3, 4}}));
     });
   }
 }

@@ -11,8 +11,8 @@
 
 namespace {
 
+using matrix_test::ElementRows;
 using matrix_test::elementsOf;
-using matrix_test::Grid;
 using Call = matrix_test::RowCall<int>;
 
 // More columns than rows, so a column loop bounded by the row count misses the last column.
@@ -21,7 +21,7 @@ const Matrix<int> threeByFour{{1, 2, 3, 4}, {5, 6, 7, 8}, {-9, 10, -11, 12}};
 // A call made on a fresh matrix of the implementation under test, and every element it leaves.
 struct ResultCase {
   Call call;
-  Grid expected;
+  ElementRows expected;
 };
 
 class RowOperationsTest : public matrix_test::ImplementationTest {
@@ -106,12 +106,12 @@ TEST_P(RowOperationsTest, MatrixWithoutColumnsAcceptsValidRowsAndStaysEmpty) {
   for (const Call& call : {Call::swap(1, 2), Call::multiply(2, 7), Call::add(1, 2, 3)}) {
     SCOPED_TRACE(call.text());
     call.applyTo(*m);
-    EXPECT_EQ(elementsOf(*m), (Grid{{}, {}}));
+    EXPECT_EQ(elementsOf(*m), (ElementRows{{}, {}}));
   }
   for (const Call& call : {Call::swap(1, 3), Call::multiply(0, 7), Call::add(3, 1, 3)}) {
     SCOPED_TRACE(call.text());
     EXPECT_MATRIX_EXCEPTION(call.applyTo(*m), call.oobText());
-    EXPECT_EQ(elementsOf(*m), (Grid{{}, {}}));
+    EXPECT_EQ(elementsOf(*m), (ElementRows{{}, {}}));
   }
 }
 

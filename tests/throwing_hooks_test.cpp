@@ -64,8 +64,8 @@ class ThrowingMatrix : public Matrix<int> {
 
 // The hooked matrix and operands of every shape an operation on it needs: same for add,
 // subtract and swap, right for hooked x right, left for left x hooked.
-struct Objects {
-  explicit Objects(const Matrix<int>& start)
+struct HookedOperands {
+  explicit HookedOperands(const Matrix<int>& start)
       : hooked(start),
         same(start),
         right(numbered(start.getCols(), 2)),
@@ -92,49 +92,57 @@ TEST(ThrowingHooksTest, EveryOperationPassesTheExceptionOnAndStaysUsable) {
     // Whether a failure must leave these as they were: true for const operations.
     bool hookedUnchanged;
     bool othersUnchanged;
-    std::function<void(Objects&)> run;
+    std::function<void(HookedOperands&)> run;
   };
   const Case cases[] = {
       {"copy construction", counting, 6, 0, true, true,
-       [](Objects& o) { const Matrix<int> copy(o.hooked); }},
+       [](HookedOperands& o) { const Matrix<int> copy(o.hooked); }},
       // The copy is made before anything changes, so a failed copy leaves the target alone.
-      {"assignment from hooked", counting, 6, 0, true, true, [](Objects& o) { o.same = o.hooked; }},
-      {"assignment to hooked", counting, 6, 6, false, true, [](Objects& o) { o.hooked = o.same; }},
+      {"assignment from hooked", counting, 6, 0, true, true,
+       [](HookedOperands& o) { o.same = o.hooked; }},
+      {"assignment to hooked", counting, 6, 6, false, true,
+       [](HookedOperands& o) { o.hooked = o.same; }},
       {"self-assignment", counting, 12, 6, false, true,
-       [](Objects& o) {
+       [](HookedOperands& o) {
          const Matrix<int>& source = o.hooked;
          o.hooked = source;
        }},
       {"swap called on hooked", counting, 6, 6, false, false,
-       [](Objects& o) { o.hooked.swap(o.same); }},
-      {"swap with hooked", counting, 6, 6, false, false, [](Objects& o) { o.same.swap(o.hooked); }},
-      {"self-swap", counting, 12, 12, false, true, [](Objects& o) { o.hooked.swap(o.hooked); }},
+       [](HookedOperands& o) { o.hooked.swap(o.same); }},
+      {"swap with hooked", counting, 6, 6, false, false,
+       [](HookedOperands& o) { o.same.swap(o.hooked); }},
+      {"self-swap", counting, 12, 12, false, true,
+       [](HookedOperands& o) { o.hooked.swap(o.hooked); }},
       {"add, hooked left", counting, 6, 0, true, true,
-       [](Objects& o) { (void)o.hooked.add(o.same); }},
+       [](HookedOperands& o) { (void)o.hooked.add(o.same); }},
       {"add, hooked right", counting, 6, 0, true, true,
-       [](Objects& o) { (void)o.same.add(o.hooked); }},
+       [](HookedOperands& o) { (void)o.same.add(o.hooked); }},
       {"subtract, hooked left", counting, 6, 0, true, true,
-       [](Objects& o) { (void)o.hooked.subtract(o.same); }},
+       [](HookedOperands& o) { (void)o.hooked.subtract(o.same); }},
       {"subtract, hooked right", counting, 6, 0, true, true,
-       [](Objects& o) { (void)o.same.subtract(o.hooked); }},
+       [](HookedOperands& o) { (void)o.same.subtract(o.hooked); }},
       {"multiply, hooked left", counting, 12, 0, true, true,
-       [](Objects& o) { (void)o.hooked.multiply(o.right); }},
+       [](HookedOperands& o) { (void)o.hooked.multiply(o.right); }},
       {"multiply, hooked right", counting, 12, 0, true, true,
-       [](Objects& o) { (void)o.left.multiply(o.hooked); }},
-      {"scalar add", counting, 6, 0, true, true, [](Objects& o) { (void)o.hooked.add(7); }},
-      {"transpose", counting, 6, 0, true, true, [](Objects& o) { (void)o.hooked.transpose(); }},
-      {"rowSwap", counting, 6, 6, false, true, [](Objects& o) { o.hooked.rowSwap(1, 2); }},
-      {"rowMultiply", counting, 3, 3, false, true, [](Objects& o) { o.hooked.rowMultiply(2, 3); }},
-      {"rowAdd", counting, 6, 3, false, true, [](Objects& o) { o.hooked.rowAdd(1, 2, 5); }},
+       [](HookedOperands& o) { (void)o.left.multiply(o.hooked); }},
+      {"scalar add", counting, 6, 0, true, true, [](HookedOperands& o) { (void)o.hooked.add(7); }},
+      {"transpose", counting, 6, 0, true, true,
+       [](HookedOperands& o) { (void)o.hooked.transpose(); }},
+      {"rowSwap", counting, 6, 6, false, true, [](HookedOperands& o) { o.hooked.rowSwap(1, 2); }},
+      {"rowMultiply", counting, 3, 3, false, true,
+       [](HookedOperands& o) { o.hooked.rowMultiply(2, 3); }},
+      {"rowAdd", counting, 6, 3, false, true, [](HookedOperands& o) { o.hooked.rowAdd(1, 2, 5); }},
       // Equal operands, an all-zero and an identity matrix make the predicates read everything.
       {"equals called on hooked", counting, 6, 0, true, true,
-       [](Objects& o) { (void)o.hooked.equals(o.same); }},
+       [](HookedOperands& o) { (void)o.hooked.equals(o.same); }},
       {"equals with hooked", counting, 6, 0, true, true,
-       [](Objects& o) { (void)o.same.equals(o.hooked); }},
-      {"isZero", zero, 6, 0, true, true, [](Objects& o) { (void)o.hooked.isZero(); }},
-      {"isIdentity", identity, 12, 0, true, true, [](Objects& o) { (void)o.hooked.isIdentity(); }},
-      {"toString", counting, 6, 0, true, true, [](Objects& o) { (void)o.hooked.toString(); }},
-      {"print", counting, 6, 0, true, true, [](Objects& o) { o.hooked.print(o.out); }},
+       [](HookedOperands& o) { (void)o.same.equals(o.hooked); }},
+      {"isZero", zero, 6, 0, true, true, [](HookedOperands& o) { (void)o.hooked.isZero(); }},
+      {"isIdentity", identity, 12, 0, true, true,
+       [](HookedOperands& o) { (void)o.hooked.isIdentity(); }},
+      {"toString", counting, 6, 0, true, true,
+       [](HookedOperands& o) { (void)o.hooked.toString(); }},
+      {"print", counting, 6, 0, true, true, [](HookedOperands& o) { o.hooked.print(o.out); }},
   };
   const Matrix<int> replacement{{7, 8}, {9, 10}, {11, 12}};
 
@@ -145,7 +153,7 @@ TEST(ThrowingHooksTest, EveryOperationPassesTheExceptionOnAndStaysUsable) {
       for (int call = 1; call <= calls + 1; ++call) {
         SCOPED_TRACE(std::string(c.name) + ", " + nameOf(hook) + " throwing on call " +
                      std::to_string(call));
-        Objects o(c.start);
+        HookedOperands o(c.start);
         o.hooked.arm(hook, call);
         if (call > calls) {
           EXPECT_NO_THROW(c.run(o));

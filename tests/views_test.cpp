@@ -11,9 +11,9 @@
 
 namespace {
 
+using matrix_test::ElementRows;
 using matrix_test::elementsOf;
 using matrix_test::expectPositionsRefused;
-using matrix_test::Grid;
 using matrix_test::RefusedPosition;
 
 // The base part, read past the overrides: a view must never hold a shape or elements there.
@@ -29,11 +29,11 @@ TEST(ViewsTest, ShapeAndStorageOperations) {
     const char* description;
     std::function<void(Matrix<int>& a, Matrix<int>& b)> action;
     const char* error;  // nullptr when the action succeeds
-    Grid a;
-    Grid b;
+    ElementRows a;
+    ElementRows b;
   };
-  const Grid a0 = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
-  const Grid b0 = {{10, 20}, {30, 40}};
+  const ElementRows a0 = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+  const ElementRows b0 = {{10, 20}, {30, 40}};
   const Case cases[] = {
       {"resize of a transposed view",
        [](Matrix<int>& a, Matrix<int>&) {
@@ -197,15 +197,15 @@ TEST(TransposedViewTest, MapsPositionsAndFollowsTheShape) {
   Matrix<int> a{{1, 2, 3}, {4, 5, 6}};
   TransposedView<int> view(a);
   expectEmptyBasePart(view);
-  EXPECT_EQ(elementsOf(view), (Grid{{1, 4}, {2, 5}, {3, 6}}));
+  EXPECT_EQ(elementsOf(view), (ElementRows{{1, 4}, {2, 5}, {3, 6}}));
   view.set(3, 1, 30);
-  EXPECT_EQ(elementsOf(a), (Grid{{1, 2, 30}, {4, 5, 6}}));
+  EXPECT_EQ(elementsOf(a), (ElementRows{{1, 2, 30}, {4, 5, 6}}));
   a.resize(1, 4);
-  EXPECT_EQ(elementsOf(view), (Grid{{0}, {0}, {0}, {0}}));
+  EXPECT_EQ(elementsOf(view), (ElementRows{{0}, {0}, {0}, {0}}));
   // Transposed twice is the matrix itself, through the same positions.
   TransposedView<int> back(static_cast<Matrix<int>&>(view));
   back.set(1, 4, 7);
-  EXPECT_EQ(elementsOf(a), (Grid{{0, 0, 0, 7}}));
+  EXPECT_EQ(elementsOf(a), (ElementRows{{0, 0, 0, 7}}));
 }
 
 TEST(TransposedViewTest, RefusesPositionsOutsideTheViewWithItsOwnTexts) {
@@ -227,15 +227,15 @@ TEST(BlockViewTest, MapsPositionsOntoTheBlock) {
   Matrix<int> a{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}};
   BlockView<int> block(a, 2, 2, 2, 3);
   expectEmptyBasePart(block);
-  EXPECT_EQ(elementsOf(block), (Grid{{6, 7, 8}, {10, 11, 12}}));
+  EXPECT_EQ(elementsOf(block), (ElementRows{{6, 7, 8}, {10, 11, 12}}));
   block.set(2, 1, 0);
-  EXPECT_EQ(elementsOf(a), (Grid{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 0, 11, 12}}));
+  EXPECT_EQ(elementsOf(a), (ElementRows{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 0, 11, 12}}));
   // A block of a block adds both offsets; a block of a transposed view is a block of columns.
   BlockView<int> inner(block, 2, 3, 1, 1);
-  EXPECT_EQ(elementsOf(inner), (Grid{{12}}));
+  EXPECT_EQ(elementsOf(inner), (ElementRows{{12}}));
   TransposedView<int> columns(a);
   const BlockView<int> lastTwoColumns(columns, 3, 1, 2, 3);
-  EXPECT_EQ(elementsOf(lastTwoColumns), (Grid{{3, 7, 11}, {4, 8, 12}}));
+  EXPECT_EQ(elementsOf(lastTwoColumns), (ElementRows{{3, 7, 11}, {4, 8, 12}}));
 }
 
 TEST(BlockViewTest, RefusesPositionsOutsideTheBlockBeforeTheViewedMatrix) {

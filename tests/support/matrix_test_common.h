@@ -1,4 +1,4 @@
-// Helpers shared by the matrix tests: grids of expected elements, building and reading whole
+// Helpers shared by the matrix tests: expected elements row by row, building and reading whole
 // matrices, describing what an action did, and checking MatrixException by its text.
 #pragma once
 
@@ -16,26 +16,26 @@
 
 namespace matrix_test {
 
-// Elements row by row, so that whole matrices compare in one EXPECT_EQ (a shape mismatch shows
-// as a different number of rows or row lengths).
+// The elements of a matrix row by row, so that whole matrices compare in one EXPECT_EQ (a shape
+// mismatch shows as a different number of rows or row lengths).
 template <typename T>
-using GridOf = std::vector<std::vector<T>>;
-using Grid = GridOf<int>;
+using ElementRowsOf = std::vector<std::vector<T>>;
+using ElementRows = ElementRowsOf<int>;
 
 template <typename T = int>
-GridOf<T> zeros(int rowCount, int colCount) {
-  return GridOf<T>(static_cast<std::size_t>(rowCount),
-                   std::vector<T>(static_cast<std::size_t>(colCount), T{}));
+ElementRowsOf<T> zeros(int rowCount, int colCount) {
+  return ElementRowsOf<T>(static_cast<std::size_t>(rowCount),
+                          std::vector<T>(static_cast<std::size_t>(colCount), T{}));
 }
 
-// A matrix holding the grid, set element by element; a grid without rows gives 0 x 0.
+// A matrix holding the given rows, set element by element; no rows at all give 0 x 0.
 template <typename T>
-Matrix<T> fromGrid(const GridOf<T>& grid) {
-  const auto rowCount = static_cast<int>(grid.size());
-  const int colCount = grid.empty() ? 0 : static_cast<int>(grid.front().size());
+Matrix<T> matrixFrom(const ElementRowsOf<T>& rows) {
+  const auto rowCount = static_cast<int>(rows.size());
+  const int colCount = rows.empty() ? 0 : static_cast<int>(rows.front().size());
   Matrix<T> m(rowCount, colCount);
   for (int i = 1; i <= rowCount; ++i) {
-    const std::vector<T>& row = grid[static_cast<std::size_t>(i - 1)];
+    const std::vector<T>& row = rows[static_cast<std::size_t>(i - 1)];
     for (int j = 1; j <= colCount; ++j) m.set(i, j, row[static_cast<std::size_t>(j - 1)]);
   }
   return m;
@@ -53,8 +53,8 @@ Matrix<T> numbered(int rowCount, int colCount) {
 
 // Every element, read through get.
 template <typename T>
-GridOf<T> elementsOf(const Matrix<T>& m) {
-  GridOf<T> result;
+ElementRowsOf<T> elementsOf(const Matrix<T>& m) {
+  ElementRowsOf<T> result;
   for (int i = 1; i <= m.getRows(); ++i) {
     std::vector<T> row;
     for (int j = 1; j <= m.getCols(); ++j) row.push_back(m.get(i, j));
@@ -69,10 +69,10 @@ template <typename T>
 std::string describe(const Matrix<T>& m) {
   std::ostringstream out;
   out << m.getRows() << " x " << m.getCols() << " {";
-  const GridOf<T> grid = elementsOf(m);
-  for (std::size_t i = 0; i < grid.size(); ++i) {
+  const ElementRowsOf<T> rows = elementsOf(m);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
     out << (i == 0 ? "{" : ", {");
-    for (std::size_t j = 0; j < grid[i].size(); ++j) out << (j == 0 ? "" : ", ") << +grid[i][j];
+    for (std::size_t j = 0; j < rows[i].size(); ++j) out << (j == 0 ? "" : ", ") << +rows[i][j];
     out << "}";
   }
   out << "}";
@@ -126,7 +126,7 @@ struct RefusedPosition {
 // to unchanged. withFresh(check) makes the objects and calls check(probed, holder) once; holder
 // is the matrix whose elements a set would reach: probed itself, or the matrix a view views.
 template <typename Positions, typename WithFresh>
-void expectPositionsRefused(const Positions& positions, const Grid& unchanged,
+void expectPositionsRefused(const Positions& positions, const ElementRows& unchanged,
                             WithFresh withFresh) {
   for (const RefusedPosition& p : positions) {
     SCOPED_TRACE(testing::Message() << "(" << p.row << ", " << p.col << ")");

@@ -1,6 +1,7 @@
-// A derived class through the operations the workload uses, built with the same whole-program
-// flags as the workload: a build that binds these calls to Matrix's own get and set, as
-// whole-program devirtualisation does when it misses a derived class, fails here.
+// A derived class through the operations the workload uses, its dynamic type hidden from the
+// optimiser: every element these operations read or write must go through the derived get and
+// set. A build that binds the calls to Matrix's own get and set, as devirtualisation does when it
+// wrongly takes every operand for a plain Matrix, fails here.
 #include <gtest/gtest.h>
 #include <matrix/Matrix.h>
 
@@ -11,7 +12,7 @@
 
 namespace {
 
-using matrix_test::Grid;
+using matrix_test::ElementRows;
 
 constexpr int readOffset = 10;
 
@@ -54,8 +55,8 @@ Matrix<int>& opaque(Matrix<int>& m) {
 }
 
 // What Matrix itself stores, read past any override.
-Grid storedElementsOf(const Matrix<int>& m) {
-  Grid result(static_cast<std::size_t>(m.Matrix<int>::getRows()));
+ElementRows storedElementsOf(const Matrix<int>& m) {
+  ElementRows result(static_cast<std::size_t>(m.Matrix<int>::getRows()));
   for (int i = 1; i <= m.Matrix<int>::getRows(); ++i) {
     for (int j = 1; j <= m.Matrix<int>::getCols(); ++j) {
       result[static_cast<std::size_t>(i - 1)].push_back(m.Matrix<int>::get(i, j));
@@ -65,8 +66,8 @@ Grid storedElementsOf(const Matrix<int>& m) {
 }
 
 // What the elements read through OffsetMatrix::get are.
-Grid readValues(int n, int (*value)(int, int)) {
-  Grid result(static_cast<std::size_t>(n));
+ElementRows readValues(int n, int (*value)(int, int)) {
+  ElementRows result(static_cast<std::size_t>(n));
   for (int i = 1; i <= n; ++i) {
     for (int j = 1; j <= n; ++j) {
       result[static_cast<std::size_t>(i - 1)].push_back(value(i, j) + readOffset);
@@ -77,9 +78,9 @@ Grid readValues(int n, int (*value)(int, int)) {
 
 // The size of both operands: 1 and 2 leave the unrolled loop bodies unused; 7 and 100 (the
 // workload's size) use them.
-class ShippedBuildTest : public testing::TestWithParam<int> {
+class DevirtualisationTest : public testing::TestWithParam<int> {
  protected:
-  ShippedBuildTest() : n(GetParam()), a(n, n), b(n, n) {
+  DevirtualisationTest() : n(GetParam()), a(n, n), b(n, n) {
     fill(a, leftValue);
     fill(b, rightValue);
   }
@@ -88,12 +89,12 @@ class ShippedBuildTest : public testing::TestWithParam<int> {
   OffsetMatrix a;
   OffsetMatrix b;
 };
-INSTANTIATE_TEST_SUITE_P(Sizes, ShippedBuildTest, testing::Values(1, 2, 7, 100));
+INSTANTIATE_TEST_SUITE_P(Sizes, DevirtualisationTest, testing::Values(1, 2, 7, 100));
 
-TEST_P(ShippedBuildTest, MultiplyReadsBothOperandsThroughTheirGet) {
-  const Grid left = readValues(n, leftValue);
-  const Grid right = readValues(n, rightValue);
-  Grid expected(static_cast<std::size_t>(n), std::vector<int>(static_cast<std::size_t>(n)));
+TEST_P(DevirtualisationTest, MultiplyReadsBothOperandsThroughTheirGet) {
+  const ElementRows left = readValues(n, leftValue);
+  const ElementRows right = readValues(n, rightValue);
+  ElementRows expected(static_cast<std::size_t>(n), std::vector<int>(static_cast<std::size_t>(n)));
   for (std::size_t i = 0; i < expected.size(); ++i) {
     for (std::size_t j = 0; j < expected.size(); ++j) {
       for (std::size_t k = 0; k < expected.size(); ++k) expected[i][j] += left[i][k] * right[k][j];
@@ -108,9 +109,9 @@ TEST_P(ShippedBuildTest, MultiplyReadsBothOperandsThroughTheirGet) {
   EXPECT_EQ(b.gets, terms);
 }
 
-TEST_P(ShippedBuildTest, AddReadsBothOperandsThroughTheirGet) {
-  Grid expected = readValues(n, leftValue);
-  const Grid right = readValues(n, rightValue);
+TEST_P(DevirtualisationTest, AddReadsBothOperandsThroughTheirGet) {
+  ElementRows expected = readValues(n, leftValue);
+  const ElementRows right = readValues(n, rightValue);
   for (std::size_t i = 0; i < expected.size(); ++i) {
     for (std::size_t j = 0; j < expected.size(); ++j) expected[i][j] += right[i][j];
   }
@@ -122,7 +123,7 @@ TEST_P(ShippedBuildTest, AddReadsBothOperandsThroughTheirGet) {
   EXPECT_EQ(b.gets, static_cast<long>(n) * n);
 }
 
-TEST_P(ShippedBuildTest, CopyReadsTheSourceThroughItsGet) {
+TEST_P(DevirtualisationTest, CopyReadsTheSourceThroughItsGet) {
   const Matrix<int> copy(opaque(a));
 
   EXPECT_EQ(storedElementsOf(copy), readValues(n, leftValue));
@@ -131,7 +132,7 @@ TEST_P(ShippedBuildTest, CopyReadsTheSourceThroughItsGet) {
 
 // Into a derived target, whose former elements swap reads out through its get, and from a
 // derived source.
-TEST_P(ShippedBuildTest, AssignmentGoesThroughTheGetAndSetOfTheDerivedSide) {
+TEST_P(DevirtualisationTest, AssignmentGoesThroughTheGetAndSetOfTheDerivedSide) {
   {
     SCOPED_TRACE("derived target, 3 x 3 before");
     OffsetMatrix target(3, 3);
