@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
@@ -233,6 +234,26 @@ std::map<std::string, int> callCounts(const Log& log) {
   return counts;
 }
 
+// The logs one after another.
+Log concat(std::initializer_list<Log> parts) {
+  Log joined;
+  for (const Log& part : parts) joined.insert(joined.end(), part.begin(), part.end());
+  return joined;
+}
+
+// What a loop `for (k = 1; k <= bound(); ++k) { pass k }` logs, bound being the logged call that
+// gives the bound, such as "a.getCols": the bound is asked before every pass and once more to end
+// the loop. passes[k - 1] holds the calls of pass k.
+Log loopCalls(const std::string& bound, const std::vector<Log>& passes) {
+  Log calls;
+  for (const Log& pass : passes) {
+    calls.push_back(bound);
+    calls.insert(calls.end(), pass.begin(), pass.end());
+  }
+  calls.push_back(bound);
+  return calls;
+}
+
 TEST(OverridesTest, CopyConstructorAsksShapeOnceAndReadsThroughGet) {
   expectEveryOperandSeesItsCalls(
       {"a.getRows", "a.getCols", "a.get(1,1)", "a.get(1,2)", "a.get(2,1)", "a.get(2,2)"},
@@ -244,15 +265,15 @@ TEST(OverridesTest, CopyConstructorAsksShapeOnceAndReadsThroughGet) {
 
 TEST(OverridesTest, SwapSavesOtherResizesBothAndCopiesElements) {
   expectEveryOperandSeesItsCalls(
-      {// other's shape and values are saved first
-       "b.getRows", "b.getCols", "b.get(1,1)", "b.get(2,1)",
-       // other takes this shape, rows asked before columns
-       "a.getRows", "a.getCols", "b.resize(1,2)",
-       // this is copied into other, with both bounds asked at every test
-       "a.getRows", "a.getCols", "a.get(1,1)", "b.set(1,1,1)", "a.getCols", "a.get(1,2)",
-       "b.set(1,2,2)", "a.getCols", "a.getRows",
-       // this takes the saved shape and values
-       "a.resize(2,1)", "a.set(1,1,3)", "a.set(2,1,4)"},
+      concat({// other's shape and values are saved first
+              {"b.getRows", "b.getCols", "b.get(1,1)", "b.get(2,1)"},
+              // other takes this shape, rows asked before columns
+              {"a.getRows", "a.getCols", "b.resize(1,2)"},
+              // this is copied into other, with both bounds asked at every test
+              loopCalls("a.getRows", {loopCalls("a.getCols", {{"a.get(1,1)", "b.set(1,1,1)"},
+                                                              {"a.get(1,2)", "b.set(1,2,2)"}})}),
+              // this takes the saved shape and values
+              {"a.resize(2,1)", "a.set(1,1,3)", "a.set(2,1,4)"}}),
       [](Operands& o) {
         Matrix<int>& a = o.make("a", {{1, 2}});
         Matrix<int>& b = o.make("b", {{3}, {4}});
@@ -265,10 +286,11 @@ TEST(OverridesTest, SwapSavesOtherResizesBothAndCopiesElements) {
 TEST(OverridesTest, SwapWithItselfRestoresFromTheSavedValues) {
   // After the first resize this matrix holds zeros, and that is what it copies onto itself.
   expectEveryOperandSeesItsCalls(
-      {"a.getRows", "a.getCols", "a.get(1,1)", "a.get(1,2)", "a.getRows", "a.getCols",
-       "a.resize(1,2)", "a.getRows", "a.getCols", "a.get(1,1)", "a.set(1,1,0)", "a.getCols",
-       "a.get(1,2)", "a.set(1,2,0)", "a.getCols", "a.getRows", "a.resize(1,2)", "a.set(1,1,1)",
-       "a.set(1,2,2)"},
+      concat({{"a.getRows", "a.getCols", "a.get(1,1)", "a.get(1,2)"},
+              {"a.getRows", "a.getCols", "a.resize(1,2)"},
+              loopCalls("a.getRows", {loopCalls("a.getCols", {{"a.get(1,1)", "a.set(1,1,0)"},
+                                                              {"a.get(1,2)", "a.set(1,2,0)"}})}),
+              {"a.resize(1,2)", "a.set(1,1,1)", "a.set(1,2,2)"}}),
       [](Operands& o) {
         Matrix<int>& a = o.make("a", {{1, 2}});
         a.swap(a);
@@ -280,11 +302,12 @@ TEST(OverridesTest, AssignmentCopiesTheSourceThenSwapsWithTheCopy) {
   {
     SCOPED_TRACE("from another matrix");
     expectEveryOperandSeesItsCalls(
-        {// the copy reads the source through its overrides
-         "b.getRows", "b.getCols", "b.get(1,1)", "b.get(2,1)",
-         // swapping with the copy: the copy itself is a plain matrix and logs nothing
-         "a.getRows", "a.getCols", "a.getRows", "a.getCols", "a.get(1,1)", "a.getCols",
-         "a.get(1,2)", "a.getCols", "a.getRows", "a.resize(2,1)", "a.set(1,1,3)", "a.set(2,1,4)"},
+        concat({// the copy reads the source through its overrides
+                {"b.getRows", "b.getCols", "b.get(1,1)", "b.get(2,1)"},
+                // swapping with the copy: the copy itself is a plain matrix and logs nothing
+                {"a.getRows", "a.getCols"},
+                loopCalls("a.getRows", {loopCalls("a.getCols", {{"a.get(1,1)"}, {"a.get(1,2)"}})}),
+                {"a.resize(2,1)", "a.set(1,1,3)", "a.set(2,1,4)"}}),
         [](Operands& o) {
           Matrix<int>& a = o.make("a", {{1, 2}});
           const Matrix<int>& b = o.make("b", {{3}, {4}});
@@ -297,9 +320,10 @@ TEST(OverridesTest, AssignmentCopiesTheSourceThenSwapsWithTheCopy) {
   {
     SCOPED_TRACE("from itself");
     expectEveryOperandSeesItsCalls(
-        {"a.getRows", "a.getCols", "a.get(1,1)", "a.get(1,2)", "a.getRows", "a.getCols",
-         "a.getRows", "a.getCols", "a.get(1,1)", "a.getCols", "a.get(1,2)", "a.getCols",
-         "a.getRows", "a.resize(1,2)", "a.set(1,1,1)", "a.set(1,2,2)"},
+        concat({{"a.getRows", "a.getCols", "a.get(1,1)", "a.get(1,2)"},
+                {"a.getRows", "a.getCols"},
+                loopCalls("a.getRows", {loopCalls("a.getCols", {{"a.get(1,1)"}, {"a.get(1,2)"}})}),
+                {"a.resize(1,2)", "a.set(1,1,1)", "a.set(1,2,2)"}}),
         [](Operands& o) {
           Matrix<int>& a = o.make("a", {{1, 2}});
           const Matrix<int>& source = a;
@@ -327,11 +351,15 @@ struct ArithmeticOperands {
 TEST(OverridesTest, ArithmeticReadsOperandsInOrderThroughOverrides) {
   // Both operands of add and subtract are 2 x 2; this one is read before the other at each
   // position, and the loop bounds come from this one.
-  const Log elementWise = {"a.getRows",  "b.getRows",  "a.getCols",  "b.getCols",  "a.getRows",
-                           "a.getCols",  "a.get(1,1)", "b.get(1,1)", "a.getCols",  "a.get(1,2)",
-                           "b.get(1,2)", "a.getCols",  "a.getRows",  "a.getCols",  "a.get(2,1)",
-                           "b.get(2,1)", "a.getCols",  "a.get(2,2)", "b.get(2,2)", "a.getCols",
-                           "a.getRows"};
+  const Log elementWise =
+      concat({{"a.getRows", "b.getRows", "a.getCols", "b.getCols"},
+              loopCalls("a.getRows", {loopCalls("a.getCols", {{"a.get(1,1)", "b.get(1,1)"},
+                                                              {"a.get(1,2)", "b.get(1,2)"}}),
+                                      loopCalls("a.getCols", {{"a.get(2,1)", "b.get(2,1)"},
+                                                              {"a.get(2,2)", "b.get(2,2)"}})})});
+  // The one element of row times column: the inner bound is asked before every term.
+  const Log rowTimesColumn = loopCalls(
+      "row.getCols", {{"row.get(1,1)", "column.get(1,1)"}, {"row.get(1,2)", "column.get(2,1)"}});
   struct Case {
     const char* description;
     std::function<Matrix<int>(const ArithmeticOperands&)> operation;
@@ -346,23 +374,23 @@ TEST(OverridesTest, ArithmeticReadsOperandsInOrderThroughOverrides) {
        {{-9, -18}, {-27, -36}}},
       {"scalar add",
        [](const auto& o) { return o.a.add(100); },
-       {"a.getRows", "a.getCols", "a.getRows", "a.getCols", "a.get(1,1)", "a.getCols", "a.get(1,2)",
-        "a.getCols", "a.getRows", "a.getCols", "a.get(2,1)", "a.getCols", "a.get(2,2)", "a.getCols",
-        "a.getRows"},
+       concat({{"a.getRows", "a.getCols"},
+               loopCalls("a.getRows", {loopCalls("a.getCols", {{"a.get(1,1)"}, {"a.get(1,2)"}}),
+                                       loopCalls("a.getCols", {{"a.get(2,1)"}, {"a.get(2,2)"}})})}),
        {{101, 102}, {103, 104}}},
       {"multiply",
        [](const auto& o) { return o.row.multiply(o.column); },
-       {// the check, then the result's shape
-        "row.getCols", "column.getRows", "row.getRows", "column.getCols",
-        // one result element: the inner bound is asked before every term
-        "row.getRows", "column.getCols", "row.getCols", "row.get(1,1)", "column.get(1,1)",
-        "row.getCols", "row.get(1,2)", "column.get(2,1)", "row.getCols", "column.getCols",
-        "row.getRows"},
+       concat({// the check, then the result's shape
+               {"row.getCols", "column.getRows", "row.getRows", "column.getCols"},
+               // one result element
+               loopCalls("row.getRows", {loopCalls("column.getCols", {rowTimesColumn})})}),
        {{5 * 7 + 6 * 8}}},
       {"transpose of a non-square matrix",
        [](const auto& o) { return o.row.transpose(); },
-       {"row.getCols", "row.getRows", "row.getCols", "row.getRows", "row.get(1,1)", "row.getRows",
-        "row.getCols", "row.getRows", "row.get(1,2)", "row.getRows", "row.getCols"},
+       concat({// the result's shape, then its rows: the columns of row
+               {"row.getCols", "row.getRows"},
+               loopCalls("row.getCols", {loopCalls("row.getRows", {{"row.get(1,1)"}}),
+                                         loopCalls("row.getRows", {{"row.get(1,2)"}})})}),
        {{5}, {6}}},
   };
   for (const Case& c : cases) {
@@ -438,22 +466,26 @@ TEST(OverridesTest, RowOperationsValidateThenReadBeforeWriting) {
   };
   const Case cases[] = {
       {Call::swap(1, 2),
-       {"m.getRows", "m.getRows", "m.getCols", "m.get(1,1)", "m.get(2,1)", "m.set(1,1,3)",
-        "m.set(2,1,1)", "m.getCols", "m.get(1,2)", "m.get(2,2)", "m.set(1,2,4)", "m.set(2,2,2)",
-        "m.getCols"},
+       concat({{"m.getRows", "m.getRows"},
+               loopCalls("m.getCols",
+                         {{"m.get(1,1)", "m.get(2,1)", "m.set(1,1,3)", "m.set(2,1,1)"},
+                          {"m.get(1,2)", "m.get(2,2)", "m.set(1,2,4)", "m.set(2,2,2)"}})}),
        {{3, 4}, {1, 2}}},
       {Call::multiply(2, 5),
-       {"m.getRows", "m.getCols", "m.get(2,1)", "m.set(2,1,15)", "m.getCols", "m.get(2,2)",
-        "m.set(2,2,20)", "m.getCols"},
+       concat({{"m.getRows"},
+               loopCalls("m.getCols",
+                         {{"m.get(2,1)", "m.set(2,1,15)"}, {"m.get(2,2)", "m.set(2,2,20)"}})}),
        {{1, 2}, {15, 20}}},
       {Call::add(1, 2, 10),
-       {"m.getRows", "m.getRows", "m.getCols", "m.get(1,1)", "m.get(2,1)", "m.set(1,1,31)",
-        "m.getCols", "m.get(1,2)", "m.get(2,2)", "m.set(1,2,42)", "m.getCols"},
+       concat({{"m.getRows", "m.getRows"},
+               loopCalls("m.getCols", {{"m.get(1,1)", "m.get(2,1)", "m.set(1,1,31)"},
+                                       {"m.get(1,2)", "m.get(2,2)", "m.set(1,2,42)"}})}),
        {{31, 42}, {3, 4}}},
       // the row is read before it is written
       {Call::add(2, 2, 1),
-       {"m.getRows", "m.getRows", "m.getCols", "m.get(2,1)", "m.get(2,1)", "m.set(2,1,6)",
-        "m.getCols", "m.get(2,2)", "m.get(2,2)", "m.set(2,2,8)", "m.getCols"},
+       concat({{"m.getRows", "m.getRows"},
+               loopCalls("m.getCols", {{"m.get(2,1)", "m.get(2,1)", "m.set(2,1,6)"},
+                                       {"m.get(2,2)", "m.get(2,2)", "m.set(2,2,8)"}})}),
        {{1, 2}, {6, 8}}},
   };
   for (const Case& c : cases) {
@@ -506,8 +538,9 @@ TEST(OverridesTest, PredicatesStopAtTheDecidingRead) {
          return o.make("a", {{1, 2}}).equals(o.make("b", {{1, 2}}));
        },
        true,
-       {"a.getRows", "b.getRows", "a.getCols", "b.getCols", "a.getRows", "a.getCols", "a.get(1,1)",
-        "b.get(1,1)", "a.getCols", "a.get(1,2)", "b.get(1,2)", "a.getCols", "a.getRows"}},
+       concat({{"a.getRows", "b.getRows", "a.getCols", "b.getCols"},
+               loopCalls("a.getRows", {loopCalls("a.getCols", {{"a.get(1,1)", "b.get(1,1)"},
+                                                               {"a.get(1,2)", "b.get(1,2)"}})})})},
       {"equals, first elements differ",
        [](Operands& o) {
          return o.make("a", {{1, 2}}).equals(o.make("b", {{9, 2}}));
@@ -532,9 +565,11 @@ TEST(OverridesTest, PredicatesStopAtTheDecidingRead) {
          return o.make("a", {{1, 0}, {0, 1}}).isIdentity();
        },
        true,
-       {"a.getRows", "a.getCols", "a.getRows", "a.getCols", "a.get(1,1)", "a.get(1,1)", "a.getCols",
-        "a.get(1,2)", "a.getCols", "a.getRows", "a.getCols", "a.get(2,1)", "a.getCols",
-        "a.get(2,2)", "a.get(2,2)", "a.getCols", "a.getRows"}},
+       concat(
+           {{"a.getRows", "a.getCols"},
+            loopCalls("a.getRows",
+                      {loopCalls("a.getCols", {{"a.get(1,1)", "a.get(1,1)"}, {"a.get(1,2)"}}),
+                       loopCalls("a.getCols", {{"a.get(2,1)"}, {"a.get(2,2)", "a.get(2,2)"}})})})},
       {"isIdentity, diagonal 2",
        [](Operands& o) {
          return o.make("a", {{2, 0}, {0, 1}}).isIdentity();
@@ -581,16 +616,15 @@ TEST(OverridesTest, PrintWritesTheOverriddenTextOnce) {
 // Rendering takes the shape only from the bounds it asks for, never from Matrix's fields, which
 // differ here.
 TEST(OverridesTest, RenderingAsksBoundsAtEveryTestAndReadsThroughGet) {
+  // A border asks for the columns before each of its two cells and once more at its end; every
+  // row line is followed by a border.
+  const Log border = loopCalls("a.getCols", {{}, {}});
   expectEveryOperandSeesItsCalls(
-      {// top border
-       "a.getCols", "a.getCols", "a.getCols",
-       // first row line
-       "a.getRows", "a.getCols", "a.get(1,1)", "a.getCols", "a.get(1,2)", "a.getCols",
-       // its border
-       "a.getCols", "a.getCols", "a.getCols",
-       // second row line and border, then the row loop ends
-       "a.getRows", "a.getCols", "a.get(2,1)", "a.getCols", "a.get(2,2)", "a.getCols", "a.getCols",
-       "a.getCols", "a.getCols", "a.getRows"},
+      concat({border,
+              loopCalls(
+                  "a.getRows",
+                  {concat({loopCalls("a.getCols", {{"a.get(1,1)"}, {"a.get(1,2)"}}), border}),
+                   concat({loopCalls("a.getCols", {{"a.get(2,1)"}, {"a.get(2,2)"}}), border})})}),
       [](Operands& o) {
         EXPECT_EQ(o.make("a", {{1, 2}, {3, 4}}).Matrix<int>::toString(),
                   "+---+---+\n|  1|  2|\n+---+---+\n|  3|  4|\n+---+---+");
