@@ -9,10 +9,10 @@
 #include <type_traits>
 
 // Reads an input exactly as libFuzzer's FuzzedDataProvider does for the calls offered here: the
-// committed seeds were written against that class and must keep their meaning, and g++ has no
-// such header. Integers come off the end of the input, one byte at a time, most significant
-// first, as many bytes as the range needs, and are reduced modulo the range's size; once the
-// input is used up every call returns the range's minimum.
+// committed seeds were written against that class and must keep their meaning, and g++ has no such
+// header. Integers come off the end of the input, one byte at a time, most significant first, as
+// many bytes as the range needs, and are reduced modulo the range's size; once the input is used up
+// every call returns the range's minimum.
 class FuzzInput {
  public:
   FuzzInput(const std::uint8_t* data, std::size_t size) : bytes(data), remaining(size) {}

@@ -1,9 +1,9 @@
-// Differential fuzzer: decodes a sequence of operations over a few live matrices and runs each
-// on three implementations of the interface (an exact Matrix<int> and the tests' two derived
-// classes that must act as one: a ForwardingMatrix, whose overrides only forward to Matrix, and
-// a StoredElsewhereMatrix, which keeps its shape and elements outside its Matrix part, left at
-// 0 x 0 as a view leaves it), in every pairing of operands, and on a plain reference model. It
-// aborts on the first difference in a result, an exception or any matrix's state.
+// Differential fuzzer: decodes a sequence of operations over a few live matrices and runs each on
+// three implementations of the interface (an exact Matrix<int> and the tests' two derived classes
+// that must act as one: a ForwardingMatrix, whose overrides only forward to Matrix, and a
+// StoredElsewhereMatrix, which keeps its shape and elements outside its Matrix part, left at 0 x 0
+// as a view leaves it), in every pairing of operands, and on a plain reference model. It aborts on
+// the first difference in a result, an exception or any matrix's state.
 #include <matrix/Matrix.h>
 
 #include <array>
@@ -28,15 +28,15 @@ namespace {
 constexpr int slotCount = 4;
 constexpr int maxSteps = 64;
 
-// Shapes the library accepts are only built up to this size in each dimension. Anything larger
-// that the library would accept (a huge element count, or 0 x INT_MAX, whose loops run two
-// billion times) is treated as "would allocate too much" and the step is dropped before the
-// library sees it. Negative shapes and shapes past PTRDIFF_MAX bytes are sent all the same,
-// since the library refuses them before allocating anything.
+// Shapes the library accepts are only built up to this size in each dimension. Anything larger that
+// the library would accept (a huge element count, or 0 x INT_MAX, whose loops run two billion
+// times) is treated as "would allocate too much" and the step is dropped before the library sees
+// it. Negative shapes and shapes past PTRDIFF_MAX bytes are sent all the same, since the library
+// refuses them before allocating anything.
 constexpr int maxDimension = 12;
 
-// The reference model never uses the library's arithmetic: values are 64-bit and wrapped to 32
-// bits by hand after every operation.
+// The reference model never uses the library's arithmetic: values are 64-bit and wrapped to 32 bits
+// by hand after every operation.
 std::int64_t wrap32(std::int64_t value) {
   const std::uint64_t low = static_cast<std::uint64_t>(value) & 0xffffffffU;
   return low >= 0x80000000U ? static_cast<std::int64_t>(low) - (std::int64_t{1} << 32)
@@ -65,8 +65,8 @@ struct Model {
   std::int64_t at(int row, int col) const { return values[index(row, col)]; }
 };
 
-// What the fuzzer does with a shape: the library allocates it, or refuses it before allocating,
-// or it is too large to try.
+// What the fuzzer does with a shape: the library allocates it, or refuses it before allocating, or
+// it is too large to try.
 enum class ShapeClass { Allocated, Refused, TooLarge };
 
 ShapeClass classifyShape(int rowCount, int colCount) {
@@ -105,8 +105,8 @@ enum Implementation : std::size_t { Exact, Forwarding, StoredElsewhere, Implemen
 const char* const implementationNames[ImplementationCount] = {
     "the exact matrix", "the forwarding matrix", "the stored-elsewhere matrix"};
 
-// Builds an implementation from what Matrix<int>'s own constructors take: nothing, a shape, or
-// a matrix to copy.
+// Builds an implementation from what Matrix<int>'s own constructors take: nothing, a shape, or a
+// matrix to copy.
 template <typename... Args>
 std::unique_ptr<Matrix<int>> make(std::size_t implementation, const Args&... args) {
   if (implementation == Exact) return std::make_unique<Matrix<int>>(args...);
@@ -157,9 +157,9 @@ class Session {
   }
 
  private:
-  // Append only: the order fixes the meaning of every committed seed. A step's first byte
-  // taken modulo opCodeCount is its operation, so an appended one changes no assigned code;
-  // the codes past the last operation do nothing.
+  // Append only: the order fixes the meaning of every committed seed. A step's first byte taken
+  // modulo opCodeCount is its operation, so an appended one changes no assigned code; the codes
+  // past the last operation do nothing.
   enum class Op : std::uint8_t {
     Construct,
     ConstructDefault,
@@ -287,8 +287,8 @@ class Session {
     }
   }
 
-  // Runs action on every pairing of the two slots' implementations, so that an exact operand
-  // meets a derived one on either side.
+  // Runs action on every pairing of the two slots' implementations, so that an exact operand meets
+  // a derived one on either side.
   template <typename Action>
   void onEachPair(int first, int second, Action&& action) {
     for (std::size_t k = 0; k < ImplementationCount; ++k) {
@@ -345,8 +345,8 @@ class Session {
     if (got != want) fail(std::string("library answered ") + (got ? "true" : "false"));
   }
 
-  // Every implementation's result has been checked; sometimes the exact one's is kept in a
-  // slot, so that later steps work on computed values too.
+  // Every implementation's result has been checked; sometimes the exact one's is kept in a slot, so
+  // that later steps work on computed values too.
   void keepResult(const Matrix<int>& result, Model want) {
     if (!input.consumeBool()) return;
     const int slot = pickSlot();
@@ -355,8 +355,8 @@ class Session {
     modelAt(slot) = std::move(want);
   }
 
-  // A slot and a shape for it, read in that order, with what giving the shape must do; none
-  // for a shape too large to try.
+  // A slot and a shape for it, read in that order, with what giving the shape must do; none for a
+  // shape too large to try.
   struct ShapeRequest {
     int slot;
     int rowCount;
@@ -411,8 +411,8 @@ class Session {
     modelAt(target) = Model(modelAt(source));
   }
 
-  // Mixed pairings go to copies of the target, so that the live matrices are assigned from
-  // their own kind, which includes assigning a matrix to itself.
+  // Mixed pairings go to copies of the target, so that the live matrices are assigned from their
+  // own kind, which includes assigning a matrix to itself.
   void assign() {
     const int target = pickSlot();
     const int source = pickSlot();
@@ -579,8 +579,8 @@ class Session {
     keepResult(matrixAt(slot, Exact).transpose(), std::move(want));
   }
 
-  // A row operation that fails its row check changes nothing, which the state check after the
-  // step confirms.
+  // A row operation that fails its row check changes nothing, which the state check after the step
+  // confirms.
   void rowSwap() {
     const int slot = pickSlot();
     const int row1 = pickPosition();

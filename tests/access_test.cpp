@@ -91,9 +91,9 @@ TEST(ConstructionTest, UnallocatableShapesThrow) {
   }
 }
 
-// A dimension of INT_MAX with no elements is a shape like any other. Here no loop runs to
-// INT_MAX (the other dimension bounds the outer loops, or the shapes are refused first), so
-// these finish at once in every build; large_shape_test.cpp runs the loops that reach INT_MAX.
+// A dimension of INT_MAX with no elements is a shape like any other. Here no loop runs to INT_MAX
+// (the other dimension bounds the outer loops, or the shapes are refused first), so these finish at
+// once in every build; large_shape_test.cpp runs the loops that reach INT_MAX.
 TEST(ShapeTest, EmptyShapesWithADimensionOfIntMax) {
   const Matrix<int> tall(INT_MAX, 0);
   const Matrix<int> wide(0, INT_MAX);
@@ -213,8 +213,8 @@ void fillTwoByTwo(M& m) {
   m.set(2, 2, 4);
 }
 
-// A row that passes the test against getRows() but lies past the stored rows is refused with
-// the same text, instead of reaching past the array; so are the operations that reach it.
+// A row that passes the test against getRows() but lies past the stored rows is refused with the
+// same text, instead of reaching past the array; so are the operations that reach it.
 TEST(StoredShapeTest, RowsPastTheStoredOnesThrowAndTouchNothing) {
   struct Case {
     const char* name;
@@ -239,8 +239,8 @@ TEST(StoredShapeTest, RowsPastTheStoredOnesThrowAndTouchNothing) {
   }
 }
 
-// Columns are tested against the stored column count, not getCols(): a column past the stored
-// ones would otherwise alias an element of the next row.
+// Columns are tested against the stored column count, not getCols(): a column past the stored ones
+// would otherwise alias an element of the next row.
 TEST(StoredShapeTest, ColumnsPastTheStoredOnesThrowAndTouchNothing) {
   ColsOverstated m(2, 2);
   fillTwoByTwo(m);
@@ -378,8 +378,8 @@ TEST_P(ResizeTest, UnallocatableShapesThrowAndChangeNothing) {
   }
 }
 
-// getName hands out a copy, and the exception keeps a copy of its own: neither the string it
-// was made from nor the exception it was copied from needs to outlive it.
+// getName hands out a copy, and the exception keeps a copy of its own: neither the string it was
+// made from nor the exception it was copied from needs to outlive it.
 TEST(MatrixExceptionTest, GetNameReturnsACopyOfTheText) {
   static_assert(
       std::is_same_v<decltype(std::declval<const MatrixException&>().getName()), std::string>,

@@ -17,8 +17,8 @@
 
 namespace {
 
-// The replacement operator new consults these. Plain integers, so that no allocation is needed
-// to keep them.
+// The replacement operator new consults these. Plain integers, so that no allocation is needed to
+// keep them.
 struct AllocationState {
   long live = 0;               // allocations not yet released
   std::size_t armedCount = 0;  // allocations attempted since arming
@@ -45,8 +45,8 @@ void release(void* p) noexcept {
 
 }  // namespace
 
-// Kept out of line so that every allocation in the process goes through one pair of symbols:
-// a tool that takes them over (valgrind does) then takes over all of them, never half.
+// Kept out of line so that every allocation in the process goes through one pair of symbols: a tool
+// that takes them over (valgrind does) then takes over all of them, never half.
 [[gnu::noinline]] void* operator new(std::size_t size) { return allocate(size); }
 [[gnu::noinline]] void* operator new[](std::size_t size) { return allocate(size); }
 [[gnu::noinline]] void operator delete(void* p) noexcept { release(p); }
@@ -60,8 +60,8 @@ using matrix_test::ElementRows;
 using matrix_test::elementsOf;
 using matrix_test::matrixFrom;
 
-// A stream over a fixed array, so that writing to it never allocates: print's own allocations
-// are then the only ones made while a failure is armed.
+// A stream over a fixed array, so that writing to it never allocates: print's own allocations are
+// then the only ones made while a failure is armed.
 class FixedBuffer : public std::streambuf {
  public:
   FixedBuffer() { setp(data_, data_ + sizeof data_); }
@@ -71,8 +71,8 @@ class FixedBuffer : public std::streambuf {
   char data_[256];
 };
 
-// What an operation produced, copied out of its result before the result is destroyed, into
-// storage reserved in advance so that the copy never allocates.
+// What an operation produced, copied out of its result before the result is destroyed, into storage
+// reserved in advance so that the copy never allocates.
 struct RunOutput {
   RunOutput() {
     values.reserve(64);
@@ -250,8 +250,8 @@ TEST(AllocationFailureTest, EveryAllocatingOperationFailsCleanly) {
        },
        Changes::nothing, false},
   };
-  // Far more allocations than any of these operations makes; reaching it means a failure is
-  // being swallowed or retried.
+  // Far more allocations than any of these operations makes; reaching it means a failure is being
+  // swallowed or retried.
   constexpr std::size_t attemptLimit = 100;
 
   for (const Case& c : cases) {
@@ -312,8 +312,8 @@ TEST(AllocationFailureTest, EveryAllocatingOperationFailsCleanly) {
   }
 }
 
-// Ragged rows are refused before any element array is allocated: the one allocation left is
-// the exception's own text, which a MatrixException made directly needs as well.
+// Ragged rows are refused before any element array is allocated: the one allocation left is the
+// exception's own text, which a MatrixException made directly needs as well.
 TEST(AllocationFailureTest, RaggedRowsAllocateNoElements) {
   ASSERT_TRUE(replacementIsActive()) << "the replacement operator new is not in use";
   const auto allocationsMadeBy = [](void (*action)()) {

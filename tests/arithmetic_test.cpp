@@ -1,5 +1,5 @@
-// Whole-matrix arithmetic: sums, differences, products, the scalar sum and the transpose, on
-// every implementation of the interface.
+// Whole-matrix arithmetic: sums, differences, products, the scalar sum and the transpose, on every
+// implementation of the interface.
 #include <gtest/gtest.h>
 #include <matrix/Matrix.h>
 

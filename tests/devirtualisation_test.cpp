@@ -1,6 +1,6 @@
 // A derived class through the operations the workload uses, its dynamic type hidden from the
-// optimiser: every element these operations read or write must go through the derived get and
-// set. A build that binds the calls to Matrix's own get and set, as devirtualisation does when it
+// optimiser: every element these operations read or write must go through the derived get and set.
+// A build that binds the calls to Matrix's own get and set, as devirtualisation does when it
 // wrongly takes every operand for a plain Matrix, fails here.
 #include <gtest/gtest.h>
 #include <matrix/Matrix.h>
@@ -130,8 +130,8 @@ TEST_P(DevirtualisationTest, CopyReadsTheSourceThroughItsGet) {
   EXPECT_EQ(a.gets, static_cast<long>(n) * n);
 }
 
-// Into a derived target, whose former elements swap reads out through its get, and from a
-// derived source.
+// Into a derived target, whose former elements swap reads out through its get, and from a derived
+// source.
 TEST_P(DevirtualisationTest, AssignmentGoesThroughTheGetAndSetOfTheDerivedSide) {
   {
     SCOPED_TRACE("derived target, 3 x 3 before");

@@ -1,7 +1,7 @@
-// The same operation on exact Matrix objects and on derived classes that only forward or keep
-// their elements elsewhere, alone or mixed with exact operands: the library may call an exact
-// Matrix's own functions directly, but the result, the exception (type and text) and the state
-// left behind must be the same either way.
+// The same operation on exact Matrix objects and on derived classes that only forward or keep their
+// elements elsewhere, alone or mixed with exact operands: the library may call an exact Matrix's
+// own functions directly, but the result, the exception (type and text) and the state left behind
+// must be the same either way.
 #include <gtest/gtest.h>
 #include <matrix/Matrix.h>
 

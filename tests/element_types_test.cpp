@@ -1,6 +1,6 @@
 // Matrix over several element types: construction and access, arithmetic that wraps (integral
-// types) or comes out exact (double), row operations with a factor of the element type,
-// predicates and rendering. One body per behaviour; what differs by type is in Samples.
+// types) or comes out exact (double), row operations with a factor of the element type, predicates
+// and rendering. One body per behaviour; what differs by type is in Samples.
 #include <gtest/gtest.h>
 #include <matrix/Matrix.h>
 

@@ -1,9 +1,9 @@
 // Loops that run to a dimension of INT_MAX must end without their counter overflowing: the
-// sanitizer build would report the overflow, and an optimised build may turn such a loop into
-// one that never ends. The other dimension is 0, so nothing is allocated and every inner loop
-// is empty, but each operation still counts INT_MAX rows: a second or more per operation
-// optimised and half a minute under the sanitizers, too slow for the unit tests. CTest runs
-// this program with a time limit in the builds without sanitizers.
+// sanitizer build would report the overflow, and an optimised build may turn such a loop into one
+// that never ends. The other dimension is 0, so nothing is allocated and every inner loop is empty,
+// but each operation still counts INT_MAX rows: a second or more per operation optimised and half a
+// minute under the sanitizers, too slow for the unit tests. CTest runs this program with a time
+// limit in the builds without sanitizers.
 #include <gtest/gtest.h>
 #include <matrix/Matrix.h>
 

@@ -1,5 +1,5 @@
-// The operators: each gives exactly what the operation it names gives, result or exception,
-// with a derived class on either side.
+// The operators: each gives exactly what the operation it names gives, result or exception, with a
+// derived class on either side.
 #include <gtest/gtest.h>
 #include <matrix/Matrix.h>
 
@@ -17,8 +17,8 @@ using matrix_test::describe;
 using matrix_test::observe;
 using matrix_test::textOf;
 
-// Two spellings of one operation, the operator and the operation it names, each run on the
-// operands and described as text.
+// Two spellings of one operation, the operator and the operation it names, each run on the operands
+// and described as text.
 struct Spellings {
   std::string (*viaOperator)(const Matrix<int>&, const Matrix<int>&);
   std::string (*viaOperation)(const Matrix<int>&, const Matrix<int>&);
@@ -93,8 +93,8 @@ TEST_P(OperatorsTest, GiveWhatTheNamedOperationsGive) {
   }
 }
 
-// Answers every operation that an operator names with something of its own: an operator that
-// called Matrix's implementation instead of the virtual operation would give another answer.
+// Answers every operation that an operator names with something of its own: an operator that called
+// Matrix's implementation instead of the virtual operation would give another answer.
 class TaggedMatrix : public Matrix<int> {
  public:
   explicit TaggedMatrix(const Matrix<int>& values) : Matrix<int>(values) {}

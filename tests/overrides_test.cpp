@@ -31,10 +31,10 @@ int colCountOf(const ElementRows& values) {
   return values.empty() ? 0 : static_cast<int>(values[0].size());
 }
 
-// Keeps its own shape and values and logs every call made to it as "name.operation(args)".
-// Its Matrix part always has one row and one column more than it presents, and holds zeros:
-// an operation that read Matrix's fields or array instead of asking getRows, getCols and get
-// would see another shape or other values.
+// Keeps its own shape and values and logs every call made to it as "name.operation(args)". Its
+// Matrix part always has one row and one column more than it presents, and holds zeros: an
+// operation that read Matrix's fields or array instead of asking getRows, getCols and get would see
+// another shape or other values.
 class RecordingMatrix : public Matrix<int> {
  public:
   RecordingMatrix(std::string name, const ElementRows& values, Log& log)
@@ -194,10 +194,10 @@ int rowAsks(const Log& log, const std::string& name) {
   return asks;
 }
 
-// Runs run with every operand recording; then, for each operand, with that one alone recording
-// and the others exact Matrix<int> objects with the same values, and with that one alone
-// counting its rows. Each operand must see exactly the calls that expected shows for it, in
-// the same order, whichever place it has. run checks its own results.
+// Runs run with every operand recording; then, for each operand, with that one alone recording and
+// the others exact Matrix<int> objects with the same values, and with that one alone counting its
+// rows. Each operand must see exactly the calls that expected shows for it, in the same order,
+// whichever place it has. run checks its own results.
 template <typename Run>
 void expectEveryOperandSeesItsCalls(const Log& expected, Run run) {
   {
@@ -410,8 +410,8 @@ TEST(OverridesTest, MultiplyReadsEachOperandCubedTimes) {
   EXPECT_EQ(callCounts(log), (std::map<std::string, int>{
                                  {"a.get", n * n * n},
                                  {"b.get", n * n * n},
-                                 // one for the check, then the inner bound before every term
-                                 // and once more to end each sum
+                                 // one for the check, then the inner bound before every term and
+                                 // once more to end each sum
                                  {"a.getCols", 1 + n * n * (n + 1)},
                                  {"b.getRows", 1},
                                  {"a.getRows", 1 + (n + 1)},
@@ -616,8 +616,8 @@ TEST(OverridesTest, PrintWritesTheOverriddenTextOnce) {
 // Rendering takes the shape only from the bounds it asks for, never from Matrix's fields, which
 // differ here.
 TEST(OverridesTest, RenderingAsksBoundsAtEveryTestAndReadsThroughGet) {
-  // A border asks for the columns before each of its two cells and once more at its end; every
-  // row line is followed by a border.
+  // A border asks for the columns before each of its two cells and once more at its end; every row
+  // line is followed by a border.
   const Log border = loopCalls("a.getCols", {{}, {}});
   expectEveryOperandSeesItsCalls(
       concat({border,

@@ -1,5 +1,5 @@
-// Predicates on every implementation: equals, isZero and isIdentity, including empty and
-// non-square shapes.
+// Predicates on every implementation: equals, isZero and isIdentity, including empty and non-square
+// shapes.
 #include <gtest/gtest.h>
 #include <matrix/Matrix.h>
 
@@ -56,8 +56,8 @@ TEST_P(PredicatesTest, EqualsItselfAndItsCopyUntilOneChanges) {
   EXPECT_FALSE(copy->equals(*original));
 }
 
-// An identity has a 1 at every diagonal position and 0 elsewhere; 0 x 0 is the identity of
-// size 0, and a zero matrix is none.
+// An identity has a 1 at every diagonal position and 0 elsewhere; 0 x 0 is the identity of size 0,
+// and a zero matrix is none.
 TEST_P(PredicatesTest, IsZeroAndIsIdentity) {
   struct Case {
     const char* name;

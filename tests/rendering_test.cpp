@@ -1,5 +1,5 @@
-// Rendering on every implementation: toString as whole texts, and print onto streams in
-// various states.
+// Rendering on every implementation: toString as whole texts, and print onto streams in various
+// states.
 #include <gtest/gtest.h>
 #include <matrix/Matrix.h>
 
@@ -125,8 +125,8 @@ TEST_P(RenderingTest, PrintingTwoMatricesJoinsTheirBorders) {
             "+---+");
 }
 
-// print is an unformatted write: it neither applies the stream's width, fill and base nor
-// uses up the width, which is left for the next formatted output as the caller set it.
+// print is an unformatted write: it neither applies the stream's width, fill and base nor uses up
+// the width, which is left for the next formatted output as the caller set it.
 TEST_P(RenderingTest, PrintIgnoresAndKeepsTheStreamFormatting) {
   const auto m = make(Matrix<int>{{10, 255}});
   std::ostringstream os;

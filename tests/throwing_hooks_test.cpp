@@ -1,6 +1,6 @@
 // Exceptions thrown by an overridden get or set: every operation passes them on unchanged and
-// leaves every object safe to read, assign and destroy. Leaks of the results that operations
-// build along the way show up in the sanitizer and valgrind runs of these tests.
+// leaves every object safe to read, assign and destroy. Leaks of the results that operations build
+// along the way show up in the sanitizer and valgrind runs of these tests.
 #include <gtest/gtest.h>
 #include <matrix/Matrix.h>
 
@@ -62,8 +62,8 @@ class ThrowingMatrix : public Matrix<int> {
   mutable int callsMade = 0;
 };
 
-// The hooked matrix and operands of every shape an operation on it needs: same for add,
-// subtract and swap, right for hooked x right, left for left x hooked.
+// The hooked matrix and operands of every shape an operation on it needs: same for add, subtract
+// and swap, right for hooked x right, left for left x hooked.
 struct HookedOperands {
   explicit HookedOperands(const Matrix<int>& start)
       : hooked(start),

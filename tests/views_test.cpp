@@ -1,5 +1,5 @@
-// Views: what resize, assignment, swap and copying mean for a matrix that owns no elements, and
-// how each view maps its positions onto the matrix it views.
+// Views: what resize, assignment, swap and copying mean for a matrix that owns no elements, and how
+// each view maps its positions onto the matrix it views.
 #include <gtest/gtest.h>
 #include <matrix/Matrix.h>
 #include <matrix/Views.h>
@@ -23,8 +23,8 @@ void expectEmptyBasePart(const Matrix<int>& view) {
 }
 
 TEST(ViewsTest, ShapeAndStorageOperations) {
-  // Each action works on a (3 x 3, rows 1 2 3 / 4 5 6 / 7 8 9) and b (2 x 2, 10 20 / 30 40),
-  // mostly through Matrix<int>& so that the virtual operations are the ones tested.
+  // Each action works on a (3 x 3, rows 1 2 3 / 4 5 6 / 7 8 9) and b (2 x 2, 10 20 / 30 40), mostly
+  // through Matrix<int>& so that the virtual operations are the ones tested.
   struct Case {
     const char* description;
     std::function<void(Matrix<int>& a, Matrix<int>& b)> action;
@@ -209,8 +209,8 @@ TEST(TransposedViewTest, MapsPositionsAndFollowsTheShape) {
 }
 
 TEST(TransposedViewTest, RefusesPositionsOutsideTheViewWithItsOwnTexts) {
-  // The view of a 2 x 3 matrix is 3 x 2. Passed on unchecked, each position would be refused by
-  // the viewed matrix with the other text: (1, 3) there is row 3, (4, 1) column 4.
+  // The view of a 2 x 3 matrix is 3 x 2. Passed on unchecked, each position would be refused by the
+  // viewed matrix with the other text: (1, 3) there is row 3, (4, 1) column 4.
   const RefusedPosition positions[] = {
       {0, 1, "OOB row"},    {4, 1, "OOB row"},    {INT_MIN, 1, "OOB row"},
       {0, 0, "OOB row"},  // the row is tested first
@@ -239,8 +239,8 @@ TEST(BlockViewTest, MapsPositionsOntoTheBlock) {
 }
 
 TEST(BlockViewTest, RefusesPositionsOutsideTheBlockBeforeTheViewedMatrix) {
-  // The 1 x 1 block at (2, 2) of a 3 x 3 matrix: every refused position here names an element
-  // of the viewed matrix, so only the block's own test can refuse it.
+  // The 1 x 1 block at (2, 2) of a 3 x 3 matrix: every refused position here names an element of
+  // the viewed matrix, so only the block's own test can refuse it.
   const RefusedPosition positions[] = {
       {0, 1, "OOB row"},    {2, 1, "OOB row"},    {-1, 2, "OOB row"},
       {2, 0, "OOB row"},  // the row is tested first

@@ -1,6 +1,6 @@
-// Implementations of the Matrix<int> interface that the behaviour tables run on, one test body
-// for all of them, in the manner of googletest's sample7: a table that passes for Matrix must
-// pass for every class derived from it that presents the same shape and values.
+// Implementations of the Matrix<int> interface that the behaviour tables run on, one test body for
+// all of them, in the manner of googletest's sample7: a table that passes for Matrix must pass for
+// every class derived from it that presents the same shape and values.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -42,8 +42,8 @@ inline void PrintTo(const Implementation& implementation, std::ostream* os) {
   *os << implementation.name;
 }
 
-// Every element of the result is -1 but the block of values at (2, 3), so that a view reading
-// past its block shows.
+// Every element of the result is -1 but the block of values at (2, 3), so that a view reading past
+// its block shows.
 inline Matrix<int> withMargin(const Matrix<int>& values) {
   Matrix<int> m(values.getRows() + 3, values.getCols() + 4);
   for (int i = 1; i <= m.getRows(); ++i) {
@@ -87,8 +87,8 @@ class OwningBlockView : private Viewed, public BlockView<int> {
   using BlockView<int>::operator=;
 };
 
-// The transposed view of a block in the middle of a larger matrix holding the values
-// transposed: both mappings at once.
+// The transposed view of a block in the middle of a larger matrix holding the values transposed:
+// both mappings at once.
 class OwningViewOfView : private ViewedBlock, public TransposedView<int> {
  public:
   explicit OwningViewOfView(const Matrix<int>& values)
@@ -98,8 +98,8 @@ class OwningViewOfView : private ViewedBlock, public TransposedView<int> {
   using TransposedView<int>::operator=;
 };
 
-// Every implementation, Matrix<int> first. Append new ones here; a table that changes shapes
-// runs on those that take them (reshapable()), all other tables on all.
+// Every implementation, Matrix<int> first. Append new ones here; a table that changes shapes runs
+// on those that take them (reshapable()), all other tables on all.
 inline const std::vector<Implementation>& implementations() {
   using Kind = Implementation::Kind;
   static const std::vector<Implementation> all = {
@@ -140,8 +140,8 @@ struct ImplementationName {
   }
 };
 
-// The fixture of a table that runs on several implementations: name a suite for it and
-// instantiate that with one of the macros at the end of this file, e.g.
+// The fixture of a table that runs on several implementations: name a suite for it and instantiate
+// that with one of the macros at the end of this file, e.g.
 //   using SomeTest = matrix_test::ImplementationTest;
 //   MATRIX_INSTANTIATE_FOR_IMPLEMENTATIONS(SomeTest);
 class ImplementationTest : public testing::TestWithParam<Implementation> {
@@ -151,9 +151,9 @@ class ImplementationTest : public testing::TestWithParam<Implementation> {
     return GetParam().make(values);
   }
 
-  // Calls body(left, right) with both operands of the implementation under test, then with
-  // each side alone of it and an exact Matrix on the other, so that mixed operations are tried
-  // too. For Matrix itself the three are one.
+  // Calls body(left, right) with both operands of the implementation under test, then with each
+  // side alone of it and an exact Matrix on the other, so that mixed operations are tried too. For
+  // Matrix itself the three are one.
   template <typename Body>
   static void forEachPairing(const Matrix<int>& left, const Matrix<int>& right, Body body) {
     const Factory exact = &makeAs<Matrix<int>>;

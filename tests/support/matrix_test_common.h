@@ -63,8 +63,8 @@ ElementRowsOf<T> elementsOf(const Matrix<T>& m) {
   return result;
 }
 
-// Shape and elements as one line, "2 x 3 {{1, 2, 3}, {4, 5, 6}}"; elements are promoted, so
-// that a std::int8_t shows as a number.
+// Shape and elements as one line, "2 x 3 {{1, 2, 3}, {4, 5, 6}}"; elements are promoted, so that a
+// std::int8_t shows as a number.
 template <typename T>
 std::string describe(const Matrix<T>& m) {
   std::ostringstream out;
@@ -79,8 +79,8 @@ std::string describe(const Matrix<T>& m) {
   return out.str();
 }
 
-// What calling action threw, as text: "" when it threw nothing, "MatrixException: <its text>",
-// or the name of a standard exception. MatrixException is not a std::exception, so
+// What calling action threw, as text: "" when it threw nothing, "MatrixException: <its text>", or
+// the name of a standard exception. MatrixException is not a std::exception, so
 // testing::ThrowsMessage cannot read it.
 template <typename Action>
 std::string thrownBy(Action&& action) {
@@ -121,10 +121,10 @@ struct RefusedPosition {
   const char* cause;  // "OOB row" or "OOB column"
 };
 
-// For each of positions, on objects made anew: get and set must throw "get: " and "set: "
-// followed by the position's cause, and leave the elements of the matrix that holds them equal
-// to unchanged. withFresh(check) makes the objects and calls check(probed, holder) once; holder
-// is the matrix whose elements a set would reach: probed itself, or the matrix a view views.
+// For each of positions, on objects made anew: get and set must throw "get: " and "set: " followed
+// by the position's cause, and leave the elements of the matrix that holds them equal to unchanged.
+// withFresh(check) makes the objects and calls check(probed, holder) once; holder is the matrix
+// whose elements a set would reach: probed itself, or the matrix a view views.
 template <typename Positions, typename WithFresh>
 void expectPositionsRefused(const Positions& positions, const ElementRows& unchanged,
                             WithFresh withFresh) {
@@ -138,9 +138,9 @@ void expectPositionsRefused(const Positions& positions, const ElementRows& uncha
   }
 }
 
-// What an action did and the state it left, as one text, so that two runs compare in one
-// EXPECT_EQ and a difference shows where: the result that action describes (or what it threw),
-// then every matrix in touched, described after the action.
+// What an action did and the state it left, as one text, so that two runs compare in one EXPECT_EQ
+// and a difference shows where: the result that action describes (or what it threw), then every
+// matrix in touched, described after the action.
 template <typename Action>
 std::string observe(Action&& action, std::initializer_list<const Matrix<int>*> touched) {
   std::string result;
@@ -153,8 +153,8 @@ std::string observe(Action&& action, std::initializer_list<const Matrix<int>*> t
 // "true" or "false": a yes-or-no result as text, for the texts that observe compares.
 inline std::string textOf(bool answer) { return answer ? "true" : "false"; }
 
-// One row operation with its arguments, so that a table row states its call once: the call
-// also names itself and its failure text.
+// One row operation with its arguments, so that a table row states its call once: the call also
+// names itself and its failure text.
 template <typename T>
 struct RowCall {
   enum class Kind { Swap, Multiply, Add };

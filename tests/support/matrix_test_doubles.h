@@ -1,6 +1,6 @@
 // Derived classes of Matrix that must act exactly as a Matrix does, shared by the tests and the
-// fuzzer, so without GoogleTest: one whose overrides only forward to Matrix, and one that keeps
-// its shape and elements outside its Matrix part, as a view does.
+// fuzzer, so without GoogleTest: one whose overrides only forward to Matrix, and one that keeps its
+// shape and elements outside its Matrix part, as a view does.
 #pragma once
 
 #include <matrix/Matrix.h>
@@ -32,10 +32,10 @@ class ForwardingMatrix : public Matrix<T> {
   void resize(int rowCount, int colCount) override { Matrix<T>::resize(rowCount, colCount); }
 };
 
-// Keeps its shape and elements in members of its own and its Matrix part at 0 x 0, as a view
-// does, but otherwise acts as a Matrix, resize included. Whatever in the library reads Matrix's
-// fields or array instead of asking the virtual interface goes wrong for it. Its position tests,
-// texts and shape rule are written out here, not borrowed from Matrix.
+// Keeps its shape and elements in members of its own and its Matrix part at 0 x 0, as a view does,
+// but otherwise acts as a Matrix, resize included. Whatever in the library reads Matrix's fields or
+// array instead of asking the virtual interface goes wrong for it. Its position tests, texts and
+// shape rule are written out here, not borrowed from Matrix.
 template <typename T>
 class StoredElsewhereMatrix : public Matrix<T> {
  public:
