@@ -26,6 +26,12 @@ inline std::size_t sizeOf(int rowCount, int colCount) {
   return static_cast<std::size_t>(rowCount) * static_cast<std::size_t>(colCount);
 }
 
+// The entry of row i and column j, counted from 0; signed and as wide as a pointer, as the
+// library's, so that compilers may step through a row instead of multiplying.
+inline std::ptrdiff_t entry(int i, int j, int cols) {
+  return static_cast<std::ptrdiff_t>(i) * cols + j;
+}
+
 // Sums and products wrap, as in the library.
 inline int wrap(unsigned value) { return static_cast<int>(value); }
 inline unsigned bits(int value) { return static_cast<unsigned>(value); }
@@ -41,7 +47,7 @@ struct RawMatrix {
     return RawMatrix(rowCount, colCount, Array(new int[sizeOf(rowCount, colCount)]));
   }
 
-  int& at(int i, int j) { return elements[static_cast<std::size_t>(i * cols + j)]; }
+  int& at(int i, int j) { return elements.get()[entry(i, j, cols)]; }
 
   // As the library's resize inside an assignment: the new array first, then the old one goes;
   // the caller writes every element.
@@ -68,7 +74,7 @@ inline void copyElements(RawMatrix& target, const RawMatrix& source) {
   const int* from = source.elements.get();
   int* to = target.elements.get();
   for (int i = 0; i < rows; ++i) {
-    for (int j = 0; j < cols; ++j) to[i * cols + j] = from[i * cols + j];
+    for (int j = 0; j < cols; ++j) to[entry(i, j, cols)] = from[entry(i, j, cols)];
   }
 }
 
@@ -100,8 +106,8 @@ inline RawMatrix multiply(const RawMatrix& a, const RawMatrix& b) {
   for (int i = 0; i < rows; ++i) {
     for (int j = 0; j < cols; ++j) {
       unsigned sum = 0;
-      for (int k = 0; k < inner; ++k) sum += bits(left[i * inner + k]) * bits(right[k * cols + j]);
-      to[i * cols + j] = wrap(sum);
+      for (int k = 0; k < inner; ++k) sum += bits(left[entry(i, k, inner)]) * bits(right[entry(k, j, cols)]);
+      to[entry(i, j, cols)] = wrap(sum);
     }
   }
   return result;
@@ -115,7 +121,7 @@ RawMatrix elementwise(const RawMatrix& a, Operation operation) {
   RawMatrix result = RawMatrix::unset(rows, cols);
   int* to = result.elements.get();
   for (int i = 0; i < rows; ++i) {
-    for (int j = 0; j < cols; ++j) to[i * cols + j] = operation(i * cols + j);
+    for (int j = 0; j < cols; ++j) to[entry(i, j, cols)] = operation(entry(i, j, cols));
   }
   return result;
 }
@@ -123,18 +129,18 @@ RawMatrix elementwise(const RawMatrix& a, Operation operation) {
 inline RawMatrix add(const RawMatrix& a, const RawMatrix& b) {
   const int* x = a.elements.get();
   const int* y = b.elements.get();
-  return elementwise(a, [x, y](int at) { return wrap(bits(x[at]) + bits(y[at])); });
+  return elementwise(a, [x, y](std::ptrdiff_t at) { return wrap(bits(x[at]) + bits(y[at])); });
 }
 
 inline RawMatrix subtract(const RawMatrix& a, const RawMatrix& b) {
   const int* x = a.elements.get();
   const int* y = b.elements.get();
-  return elementwise(a, [x, y](int at) { return wrap(bits(x[at]) - bits(y[at])); });
+  return elementwise(a, [x, y](std::ptrdiff_t at) { return wrap(bits(x[at]) - bits(y[at])); });
 }
 
 inline RawMatrix add(const RawMatrix& a, int scalar) {
   const int* x = a.elements.get();
-  return elementwise(a, [x, scalar](int at) { return wrap(bits(x[at]) + bits(scalar)); });
+  return elementwise(a, [x, scalar](std::ptrdiff_t at) { return wrap(bits(x[at]) + bits(scalar)); });
 }
 
 inline RawMatrix transpose(const RawMatrix& a) {
@@ -144,7 +150,7 @@ inline RawMatrix transpose(const RawMatrix& a) {
   RawMatrix result = RawMatrix::unset(rows, cols);
   int* to = result.elements.get();
   for (int i = 0; i < rows; ++i) {
-    for (int j = 0; j < cols; ++j) to[i * cols + j] = from[j * rows + i];
+    for (int j = 0; j < cols; ++j) to[entry(i, j, cols)] = from[entry(j, i, rows)];
   }
   return result;
 }
