@@ -4,17 +4,6 @@
 
 #include "Matrix.h"
 
-namespace matrix_detail {
-
-// The position test of a view's get and set: the row first, as Matrix's own get and set do.
-inline void requirePosition(int row, int col, int rowCount, int colCount, const char* rowText,
-                            const char* colText) {
-  if (row < 1 || row > rowCount) fail(rowText);
-  if (col < 1 || col > colCount) fail(colText);
-}
-
-}  // namespace matrix_detail
-
 /// The common frame of the views: a Matrix that holds no elements of its own and reaches those
 /// of another matrix, the viewed one, through that matrix's virtual get and set.
 ///
@@ -110,16 +99,9 @@ class MatrixView : public Matrix<T> {
     if (otherCols != colCount) matrix_detail::fail(text);
   }
 
-  // Counters are wider than int so that a dimension of INT_MAX ends the loop.
   static void copyInto(Matrix<T>& target, const Matrix<T>& values, int rowCount, int colCount) {
-    if (rowCount <= 0 || colCount <= 0) return;
-    for (long long i = 1; i <= rowCount; ++i) {
-      for (long long j = 1; j <= colCount; ++j) {
-        const auto row = static_cast<int>(i);
-        const auto col = static_cast<int>(j);
-        target.set(row, col, values.get(row, col));
-      }
-    }
+    matrix_detail::eachPosition(rowCount, colCount,
+                                [&](int i, int j) { target.set(i, j, values.get(i, j)); });
   }
 };
 
@@ -137,7 +119,7 @@ template <typename T>
 class TransposedView : public MatrixView<T> {
  public:
   /// A view of viewed transposed; viewed must outlive the view.
-  explicit TransposedView(Matrix<T>& viewed) : viewed_(viewed) {}
+  explicit TransposedView(Matrix<T>& viewed) : viewedMatrix(viewed) {}
 
   /// A second view of the same matrix; nothing is allocated or copied.
   TransposedView(const TransposedView& source) = default;
@@ -152,28 +134,28 @@ class TransposedView : public MatrixView<T> {
   /// (col, row) of the viewed matrix. Throws "get: OOB row" unless 1 <= row <= getRows(), then
   /// "get: OOB column" unless 1 <= col <= getCols(), before the element is read.
   T get(int row, int col) const override {
-    const int rowCount = viewed_.getCols();
-    const int colCount = viewed_.getRows();
-    matrix_detail::requirePosition(row, col, rowCount, colCount, "get: OOB row", "get: OOB column");
-    return viewed_.get(col, row);
+    const int rowCount = viewedMatrix.getCols();
+    const int colCount = viewedMatrix.getRows();
+    matrix_detail::requirePosition(row, col, rowCount, colCount, matrix_detail::getTexts);
+    return viewedMatrix.get(col, row);
   }
 
   /// Stores value at (col, row) of the viewed matrix. Throws as get does, with "set: OOB row"
   /// and "set: OOB column", changing nothing.
   void set(int row, int col, T value) override {
-    const int rowCount = viewed_.getCols();
-    const int colCount = viewed_.getRows();
-    matrix_detail::requirePosition(row, col, rowCount, colCount, "set: OOB row", "set: OOB column");
-    viewed_.set(col, row, value);
+    const int rowCount = viewedMatrix.getCols();
+    const int colCount = viewedMatrix.getRows();
+    matrix_detail::requirePosition(row, col, rowCount, colCount, matrix_detail::setTexts);
+    viewedMatrix.set(col, row, value);
   }
 
   /// The viewed matrix's column count.
-  int getRows() const override { return viewed_.getCols(); }
+  int getRows() const override { return viewedMatrix.getCols(); }
   /// The viewed matrix's row count.
-  int getCols() const override { return viewed_.getRows(); }
+  int getCols() const override { return viewedMatrix.getRows(); }
 
  private:
-  Matrix<T>& viewed_;
+  Matrix<T>& viewedMatrix;
 };
 
 /// A rectangular block of another matrix, without a copy: (i, j) of the view is
@@ -194,11 +176,11 @@ class BlockView : public MatrixView<T> {
   /// viewed.getRows() and firstCol + colCount - 1 <= viewed.getCols(). An empty block may start
   /// just past the last row or column.
   BlockView(Matrix<T>& viewed, int firstRow, int firstCol, int rowCount, int colCount)
-      : viewed_(requireInside(viewed, firstRow, firstCol, rowCount, colCount)),
-        rowOffset_(firstRow - 1),
-        colOffset_(firstCol - 1),
-        rows_(rowCount),
-        cols_(colCount) {}
+      : viewedMatrix(requireInside(viewed, firstRow, firstCol, rowCount, colCount)),
+        rowOffset(firstRow - 1),
+        colOffset(firstCol - 1),
+        blockRows(rowCount),
+        blockCols(colCount) {}
 
   /// A second view of the same block; nothing is allocated or copied.
   BlockView(const BlockView& source) = default;
@@ -213,21 +195,21 @@ class BlockView : public MatrixView<T> {
   /// The element at (row, col) of the block. Throws "get: OOB row" unless 1 <= row <= getRows(),
   /// then "get: OOB column" unless 1 <= col <= getCols(), before the viewed matrix is touched.
   T get(int row, int col) const override {
-    matrix_detail::requirePosition(row, col, rows_, cols_, "get: OOB row", "get: OOB column");
-    return viewed_.get(rowOffset_ + row, colOffset_ + col);
+    matrix_detail::requirePosition(row, col, blockRows, blockCols, matrix_detail::getTexts);
+    return viewedMatrix.get(rowOffset + row, colOffset + col);
   }
 
   /// Stores value at (row, col) of the block. Throws as get does, with "set: OOB row" and
   /// "set: OOB column", before the viewed matrix is touched.
   void set(int row, int col, T value) override {
-    matrix_detail::requirePosition(row, col, rows_, cols_, "set: OOB row", "set: OOB column");
-    viewed_.set(rowOffset_ + row, colOffset_ + col, value);
+    matrix_detail::requirePosition(row, col, blockRows, blockCols, matrix_detail::setTexts);
+    viewedMatrix.set(rowOffset + row, colOffset + col, value);
   }
 
   /// The block's row count, as given when the view was made.
-  int getRows() const override { return rows_; }
+  int getRows() const override { return blockRows; }
   /// The block's column count, as given when the view was made.
-  int getCols() const override { return cols_; }
+  int getCols() const override { return blockCols; }
 
  private:
   // Runs before any member is set, so that no offset is computed from a refused argument.
@@ -241,9 +223,9 @@ class BlockView : public MatrixView<T> {
     return viewed;
   }
 
-  Matrix<T>& viewed_;
-  int rowOffset_;
-  int colOffset_;
-  int rows_;
-  int cols_;
+  Matrix<T>& viewedMatrix;
+  int rowOffset;
+  int colOffset;
+  int blockRows;
+  int blockCols;
 };

@@ -6,6 +6,7 @@
 // limit in the builds without sanitizers.
 #include <gtest/gtest.h>
 #include <matrix/Matrix.h>
+#include <matrix/Views.h>
 
 #include <climits>
 #include <utility>
@@ -28,6 +29,31 @@ TEST(LargeShapeTest, LoopsOverADimensionOfIntMaxEnd) {
   EXPECT_EQ(rowsAndColsOf(wide.transpose()), RowsAndCols(INT_MAX, 0));
   EXPECT_EQ(rowsAndColsOf(tall.add(1)), RowsAndCols(INT_MAX, 0));
   EXPECT_EQ(rowsAndColsOf(tall.multiply(Matrix<int>(0, 0))), RowsAndCols(INT_MAX, 0));
+}
+
+// Swap and assignment count the rows of both sides, through their stored counts and after each
+// resize.
+TEST(LargeShapeTest, SwapAndAssignmentOverADimensionOfIntMaxEnd) {
+  Matrix<int> tall(INT_MAX, 0);
+  Matrix<int> wide(0, INT_MAX);
+  tall.swap(wide);
+  EXPECT_EQ(rowsAndColsOf(tall), RowsAndCols(0, INT_MAX));
+  EXPECT_EQ(rowsAndColsOf(wide), RowsAndCols(INT_MAX, 0));
+  wide.swap(wide);
+  EXPECT_EQ(rowsAndColsOf(wide), RowsAndCols(INT_MAX, 0));
+  tall = wide;
+  EXPECT_EQ(rowsAndColsOf(tall), RowsAndCols(INT_MAX, 0));
+}
+
+// Through a view every bound is asked of the view at every test, and a view's assignment copies
+// over the counts it read once.
+TEST(LargeShapeTest, ViewsOverADimensionOfIntMaxEnd) {
+  Matrix<int> wide(0, INT_MAX);
+  TransposedView<int> tall(wide);
+  EXPECT_TRUE(tall.isZero());
+  EXPECT_EQ(rowsAndColsOf(tall.add(1)), RowsAndCols(INT_MAX, 0));
+  tall = Matrix<int>(INT_MAX, 0);
+  EXPECT_EQ(rowsAndColsOf(wide), RowsAndCols(0, INT_MAX));
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+/// @file
+/// Configuration of the matrix library. Do not include this file directly: include
+/// <matrix/Matrix.h>.
+// IWYU pragma: private, include <matrix/Matrix.h>
+#pragma once
+
+// The library reports every failure by throwing; without exceptions it cannot keep its
+// contract, so it refuses to build instead of failing deep inside a template.
+#if !defined(__cpp_exceptions) && !defined(__EXCEPTIONS) && !defined(_CPPUNWIND)
+#error \
+    "matrix reports every error by throwing a MatrixException or std::bad_alloc: build with exceptions enabled"
+#endif
+
+// Marks the functions that throw, so that compilers keep them out of the hot loops and a check
+// there stays a compare and a branch. Define it before including the library to override it.
+#ifndef MATRIX_COLD
+#if defined(__GNUC__) || defined(__clang__)
+#define MATRIX_COLD __attribute__((cold, noinline))
+#else
+#define MATRIX_COLD
+#endif
+#endif
+
+// Whether an operation can tell an exact Matrix from a derived class. Without RTTI it cannot,
+// and every call goes through the vtable. Define it as 0 or 1 to override the detection.
+#ifndef MATRIX_HAS_RTTI
+#if defined(__cpp_rtti) || defined(__GXX_RTTI) || defined(_CPPRTTI)
+#define MATRIX_HAS_RTTI 1
+#else
+#define MATRIX_HAS_RTTI 0
+#endif
+#endif

@@ -1,0 +1,61 @@
+/// @file
+/// What the matrix library needs of an element type, and how it combines elements. Do not
+/// include this file directly: include <matrix/Matrix.h>.
+// IWYU pragma: private, include <matrix/Matrix.h>
+#pragma once
+
+#include <ostream>
+#include <type_traits>
+#include <utility>
+
+namespace matrix_detail {
+
+template <typename T, typename = void>
+struct HasElementOperators : std::false_type {};
+
+template <typename T>
+struct HasElementOperators<
+    T, std::void_t<decltype(std::declval<T>() + std::declval<T>()),
+                   decltype(std::declval<T>() - std::declval<T>()),
+                   decltype(std::declval<T>() * std::declval<T>()),
+                   decltype(std::declval<T>() == std::declval<T>()),
+                   decltype(std::declval<std::ostream&>() << std::declval<const T&>())>>
+    : std::true_type {};
+
+template <typename T>
+constexpr bool isElementType = std::is_same_v<T, std::remove_cv_t<T>> &&
+                               (std::is_arithmetic_v<T>
+                                    ? !std::is_same_v<T, bool>
+                                    : std::is_class_v<T> && HasElementOperators<T>::value);
+
+// Signed overflow is undefined, so integral elements are combined in the unsigned type of at
+// least their width (never a type that promotes back to int) and converted back: they wrap
+// modulo 2^N. Other element types use their own operator.
+template <typename T, typename Operation>
+T applyWrapping(T a, T b, Operation operation) {
+  if constexpr (std::is_integral_v<T>) {
+    using Wide = std::common_type_t<std::make_unsigned_t<T>, unsigned>;
+    return static_cast<T>(operation(static_cast<Wide>(a), static_cast<Wide>(b)));
+  } else {
+    return operation(a, b);
+  }
+}
+
+// Character-sized integers would print as characters; unary plus promotes them to int.
+template <typename T>
+decltype(auto) printable(const T& value) {
+  if constexpr (std::is_integral_v<T>) {
+    return +value;
+  } else {
+    return (value);
+  }
+}
+
+// Keeps a parameter out of template argument deduction, so that the scalar of m + 1 converts
+// to the element type of m instead of clashing with it.
+template <typename T>
+struct NonDeduced {
+  using type = T;
+};
+
+}  // namespace matrix_detail

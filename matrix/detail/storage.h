@@ -1,0 +1,53 @@
+/// @file
+/// Element arrays of the matrix library. Do not include this file directly: include
+/// <matrix/Matrix.h>.
+// IWYU pragma: private, include <matrix/Matrix.h>
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <type_traits>
+
+#include "errors.h"
+
+namespace matrix_detail {
+
+// Whether a new array's elements are zeroed: those that a caller could read before any write
+// are; those the library writes whole first need not be.
+enum class Fill { zeroed, unset };
+
+// An array of rowCount x colCount elements. Refuses negative counts and counts whose byte size
+// passes PTRDIFF_MAX, so that no wrapped size ever reaches operator new. Class elements are
+// always value-initialised, so that no constructor is skipped.
+template <typename T>
+std::unique_ptr<T[]> allocateElements(int rowCount, int colCount, Fill fill) {
+  if (rowCount < 0 || colCount < 0) failAllocation();
+  const auto rowSize = static_cast<std::size_t>(rowCount);
+  const auto colSize = static_cast<std::size_t>(colCount);
+  constexpr std::size_t maxCount = static_cast<std::size_t>(PTRDIFF_MAX) / sizeof(T);
+  if (colSize != 0 && rowSize > maxCount / colSize) failAllocation();
+  // An empty shape has no element to hold, so a view's 0 x 0 base part allocates nothing.
+  if (rowSize == 0 || colSize == 0) return nullptr;
+  if (std::is_arithmetic_v<T> && fill == Fill::unset) {
+    return std::unique_ptr<T[]>(new T[rowSize * colSize]);
+  }
+  return std::unique_ptr<T[]>(new T[rowSize * colSize]());
+}
+
+// The entry of (row, col), 1-based, in a row-major array of colCount columns. Signed, so that
+// compilers may step through a row or a column instead of multiplying at every position;
+// positions inside the array never overflow it.
+inline std::ptrdiff_t entryIndex(int row, int col, int colCount) {
+  return static_cast<std::ptrdiff_t>(row - 1) * colCount + (col - 1);
+}
+
+// A count of a literal's rows or columns as an int; more than int can hold cannot be
+// allocated.
+inline int checkedCount(std::size_t count) {
+  if (count > static_cast<std::size_t>(std::numeric_limits<int>::max())) failAllocation();
+  return static_cast<int>(count);
+}
+
+}  // namespace matrix_detail
