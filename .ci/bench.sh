@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The benchmarks, the plot and the whole-process comparison, each run once and briefly so that
-# none of them can rot: the user's builds (plain g++ and clang++ -O2) beside the release build.
+# none of them can rot: the users' builds (plain g++ and clang++, -O2 and -O3 -march=native)
+# beside the release build.
 # Figures are printed, never checked: CI machines are too noisy for that.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,5 +11,5 @@ build=${MATRIX_BENCH_BUILD_DIR:-build/release}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-bench/user_builds.sh --quick --shipped "$build" --out "$out" --plot "$out/results.png"
+bench/user_builds.sh --quick --preset "$build" --out "$out" --plot "$out/results.png"
 [[ -s $out/results.png ]]

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# The workload and the per-operation benchmarks as a user builds them, with a plain command line
-# and none of this project's flags (no LTO, no whole-program vtables, no warnings), beside the
-# shipped build (the release preset); each against the raw-array reference built the same way.
-# Instructions counted by callgrind are the stable figure; wall time and peak memory
-# (bench/compare.sh) and the benchmarks' times stand beside them.
+# The workload and the per-operation benchmarks as users build them, with a plain command line
+# and none of this project's flags: g++ and clang++ at -O2 and at -O3 -march=native, beside the
+# release preset; each against the raw-array reference built the same way. Instructions counted
+# by callgrind are the stable figure; wall time and peak memory (bench/compare.sh) and the
+# benchmarks' times stand beside them, and move by a quarter or more on this kind of machine with
+# where a hot loop lands relative to a 64-byte line.
 #
-#   bench/user_builds.sh [--quick] [--flags FLAGS] [--shipped DIR] [--out DIR] [--plot PNG]
+#   bench/user_builds.sh [--quick] [--flags FLAGS] [--preset DIR] [--out DIR] [--plot PNG]
 #     --quick        fewer pairs and shorter benchmarks (CI)
-#     --flags FLAGS  what the user types besides the compiler (default "-std=c++17 -O2")
-#     --shipped DIR  measure this build of the release preset instead of configuring one
+#     --flags FLAGS  only g++ and clang++ with FLAGS besides the compiler (for example
+#                    "-std=c++17 -O2 -fno-rtti")
+#     --preset DIR   measure this build of the release preset instead of configuring one
 #                    (it must hold bin/test, bin/reference and bin/matrix_bench)
 #     --out DIR      builds and results (default build/user-builds)
 #     --plot PNG     also draw the builds side by side (bench/plot.py)
@@ -16,15 +18,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 quick=false
-flags="-std=c++17 -O2"
-shipped=""
+# name|compiler|flags, in the order of the tables
+user_builds=("gcc-O2|g++|-std=c++17 -O2" "clang-O2|clang++|-std=c++17 -O2"
+  "gcc-O3-native|g++|-std=c++17 -O3 -march=native"
+  "clang-O3-native|clang++|-std=c++17 -O3 -march=native")
+preset=""
 out=build/user-builds
 plot=""
 while (($#)); do
   case "$1" in
     --quick) quick=true; shift ;;
-    --flags) flags="$2"; shift 2 ;;
-    --shipped) shipped="$2"; shift 2 ;;
+    --flags) user_builds=("gcc|g++|$2" "clang|clang++|$2"); shift 2 ;;
+    --preset) preset="$2"; shift 2 ;;
     --out) out="$2"; shift 2 ;;
     --plot) plot="$2"; shift 2 ;;
     *) echo "unknown argument $1 (see the top of $0)" >&2; exit 2 ;;
@@ -40,9 +45,10 @@ else
   pairs=21 bench_flags=(--benchmark_min_time=0.1 --benchmark_repetitions=3)
 fi
 
-# Only what this script writes goes; a configured shipped build stays for the next run.
-rm -rf "$out/gcc" "$out/clang" "$out/counts"
-rm -f "$out"/{builds.tsv,wall.tsv,shipped-commands,gcc.json,clang.json,shipped.json}
+# Only what this script writes goes; a configured preset build stays for the next run.
+for entry in "${user_builds[@]}"; do rm -rf "${out:?}/${entry%%|*}" "$out/${entry%%|*}.json"; done
+rm -rf "$out/counts"
+rm -f "$out"/{builds.tsv,wall.tsv,preset-commands,preset.json}
 mkdir -p "$out/counts"
 builds=()           # in the order of the tables
 declare -A dir_of   # build -> the directory whose bin/ holds test, reference and matrix_bench
@@ -50,7 +56,7 @@ declare -A label_of
 
 # A user's build: the compiler command lines as typed, kept in <dir>/commands.
 user_build() {
-  local cxx="$1" dir="$2" line
+  local cxx="$1" flags="$2" dir="$3" line
   mkdir -p "$dir/bin"
   local common="$cxx $flags -I."
   printf '%s\n' "$common workload/workload_main.cpp -o $dir/bin/test" \
@@ -63,8 +69,8 @@ user_build() {
   wait
 }
 
-# The shipped build's compile and link lines, as its build system runs them.
-shipped_commands() {
+# The release build's compile and link lines, as its build system runs them.
+preset_commands() {
   local dir="$1"
   python3 - "$dir/compile_commands.json" <<'EOF'
 import json, sys
@@ -80,26 +86,26 @@ EOF
 }
 
 printf '=== building\n'
-for entry in gcc:g++ clang:clang++; do
-  name="${entry%%:*}" cxx="${entry#*:}"
+for entry in "${user_builds[@]}"; do
+  IFS='|' read -r name cxx flags <<<"$entry"
   builds+=("$name")
   dir_of[$name]="$out/$name"
   label_of[$name]="$cxx $("$cxx" -dumpversion) $flags"
-  user_build "$cxx" "$out/$name" &
+  user_build "$cxx" "$flags" "$out/$name" &
 done
-if [[ -z $shipped ]]; then
-  shipped="$out/shipped"
+if [[ -z $preset ]]; then
+  preset="$out/preset"
   # The release preset as it stands, only without the tests.
-  cmake --preset release -B "$shipped" -DMATRIX_BUILD_TESTS=OFF -DMATRIX_BUILD_EXAMPLES=OFF \
+  cmake --preset release -B "$preset" -DMATRIX_BUILD_TESTS=OFF -DMATRIX_BUILD_EXAMPLES=OFF \
     -DMATRIX_INSTALL=OFF -DMATRIX_BUILD_BENCHMARKS=ON >/dev/null
-  cmake --build "$shipped" --target matrix_workload matrix_reference matrix_bench >/dev/null
+  cmake --build "$preset" --target matrix_workload matrix_reference matrix_bench >/dev/null
 fi
 wait
-builds+=(shipped)
-dir_of[shipped]="$shipped"
-shipped_commands "$shipped" >"$out/shipped-commands"
-compiler=$(head -n 1 "$out/shipped-commands" | cut -d ' ' -f 1)
-label_of[shipped]="shipped, $shipped ($(basename "$compiler") $("$compiler" -dumpversion))"
+builds+=(preset)
+dir_of[preset]="$preset"
+preset_commands "$preset" >"$out/preset-commands"
+compiler=$(head -n 1 "$out/preset-commands" | cut -d ' ' -f 1)
+label_of[preset]="release preset, $preset ($(basename "$compiler") $("$compiler" -dumpversion))"
 for name in "${builds[@]}"; do
   for program in test reference matrix_bench; do
     [[ -x ${dir_of[$name]}/bin/$program ]] ||
@@ -107,8 +113,11 @@ for name in "${builds[@]}"; do
   done
   printf '%s\t%s\t%s\n' "$name" "${label_of[$name]}" "${dir_of[$name]}" >>"$out/builds.tsv"
 done
-for name in "${builds[@]::2}"; do sed "s/^/$name: /" "$out/$name/commands"; done
-sed 's/^/shipped: /' "$out/shipped-commands"
+for entry in "${user_builds[@]}"; do
+  name="${entry%%|*}"
+  sed "s/^/$name: /" "$out/$name/commands"
+done
+sed 's/^/release preset: /' "$out/preset-commands"
 
 # Instructions of one run as callgrind counts them ("Collected : N" in its log) into RESULT:
 #   count RESULT [callgrind options] -- PROGRAM [arguments]
@@ -134,9 +143,10 @@ for name in "${builds[@]}"; do
   bin="${dir_of[$name]}/bin"
   spawn count "$out/counts/$name.test" -- "$bin/test"
   spawn count "$out/counts/$name.reference" -- "$bin/reference"
-  # One call of each operation at n = 100, as its benchmark makes it (the function measured).
+  # One call of each operation at n = 100, and of assignment at n = 256 too, as its benchmark
+  # makes it (the function measured).
   for run in $("$bin/matrix_bench" --benchmark_list_tests \
-    --benchmark_filter='^(Library|Reference)/.*/100$'); do
+    --benchmark_filter='^(Library|Reference)/(.*/100|Assign/256)$'); do
     result="$out/counts/$name.${run//\//.}"
     spawn count "$result" --collect-atstart=no --toggle-collect='*measured*' -- \
       "$bin/matrix_bench" --benchmark_filter="^$run\$" --benchmark_min_time=0 \
@@ -201,21 +211,24 @@ for name, label, directory in builds:
     print(f"| {label} | {test:,} | {reference:,} | {test / reference:.2f}"
           f" | {w[0]:.1f} / {w[1]:.1f} ms | {w[2]:.2f} | {w[6]:.3f} |")
 
-print("\nOne call at n = 100: instructions per element of the result (10,000 elements; each"
-      " element of a product is 100 multiply-adds), the result's allocation and release"
-      " included; time ratio from the benchmarks\n")
-print("| operation | build | library instr/element | reference instr/element | instr ratio"
+print("\nOne call at n = 100 (and of Assign at 256): instructions per element of the result (n * n"
+      " elements; each element of a product is n multiply-adds), the result's allocation and"
+      " release included; time ratio from the benchmarks\n")
+print("| operation | n | build | library instr/element | reference instr/element | instr ratio"
       " | time ratio |")
-print("|---|---|---:|---:|---:|---:|")
-operations = sorted({p.name.split(".")[2] for p in counts.glob(f"{builds[0][0]}.Library.*.100")})
-for operation in operations:
+print("|---|---:|---|---:|---:|---:|---:|")
+# Count files are named build.Side.Operation.n; their logs and outputs have a suffix more.
+runs = sorted({tuple(p.name.split(".")[2:]) for p in counts.glob(f"{builds[0][0]}.Library.*.*")
+               if len(p.name.split(".")) == 4}, key=lambda run: (run[0], int(run[1])))
+for operation, n in runs:
+    elements = int(n) ** 2
     for name, label, _ in builds:
-        library = per_call(f"{name}.Library.{operation}.100") / 1e4
-        reference = per_call(f"{name}.Reference.{operation}.100") / 1e4
-        runs = json.load(open(out / f"{name}.json"))["benchmarks"]
-        times = [median_time(runs, f"{side}/{operation}/100") for side in ("Library", "Reference")]
+        library = per_call(f"{name}.Library.{operation}.{n}") / elements
+        reference = per_call(f"{name}.Reference.{operation}.{n}") / elements
+        results = json.load(open(out / f"{name}.json"))["benchmarks"]
+        times = [median_time(results, f"{side}/{operation}/{n}") for side in ("Library", "Reference")]
         time_ratio = f"{times[0] / times[1]:.2f}" if None not in times else "-"
-        print(f"| {operation} | {label} | {library:.1f} | {reference:.1f}"
+        print(f"| {operation} | {n} | {label} | {library:.1f} | {reference:.1f}"
               f" | {library / reference:.2f} | {time_ratio} |")
 EOF
 
