@@ -39,8 +39,9 @@
 template <typename T>
 class Matrix {
   static_assert(matrix_detail::isElementType<T>,
-                "Matrix<T>: T must be an arithmetic type other than bool, or a class type with "
-                "+, -, *, == and operator<<, and neither const nor volatile");
+                "Matrix<T>: T must be an arithmetic type other than bool or a class type, neither "
+                "const nor volatile, that can be value-initialised (its zero), constructed from 1 "
+                "and copied, and has +, -, *, == and operator<<");
 
  public:
   /// A 1 x 1 matrix holding 0.
@@ -282,6 +283,7 @@ class Matrix {
   virtual std::ostream& print(std::ostream& os) const {
     const std::string text = toString();
     os.write(text.data(), static_cast<std::streamsize>(text.size()));
+    os.width(0);
     return os;
   }
 
@@ -380,12 +382,14 @@ class Matrix {
   }
 
   // swap's steps: the other matrix's values are saved, it takes this matrix's shape and
-  // values, then this matrix takes the saved ones. Every array that a resize makes here is
-  // written whole before it is read, except in a swap with itself, where the values are copied
-  // out of the fresh array.
+  // values, then this matrix takes the saved ones. On the direct path each side's new array is
+  // filled before either is installed, so a failure leaves both as they were; on the virtual
+  // path a failure after the saving restores the other matrix from the saved values. Every new
+  // array is written whole before it is read, except in a swap with itself, where the values
+  // are copied out of the fresh array.
   template <typename Access>
   void exchangeWith(Access access, Matrix& other) {
-    auto theirs = access.write(other);
+    const auto theirs = access.write(other);
     const int otherRows = theirs.rows();
     const int otherCols = theirs.cols();
     const std::unique_ptr<T[]> saved =
@@ -393,17 +397,25 @@ class Matrix {
     const matrix_detail::Stored<T, T> savedValues{otherRows, otherCols, saved.get()};
     matrix_detail::eachPosition(otherRows, otherCols,
                                 [&](int i, int j) { savedValues.set(i, j, theirs.get(i, j)); });
+    auto restorer = access.restorer(other, savedValues);
     auto own = access.write(*this);
     const int ownRows = own.rows();
     const int ownCols = own.cols();
     const bool self = &other == this;
-    theirs = access.resize(other, ownRows, ownCols, self ? Fill::zeroed : Fill::unset);
-    if (self) own = theirs;
+    restorer.arm();
+    auto theirsNext = access.reshape(other, ownRows, ownCols, self ? Fill::zeroed : Fill::unset);
+    // A handle of its own, so that compilers keep its counts and array in registers.
+    const auto theirsTarget = theirsNext.values;
+    if (self) own = theirsTarget;
     matrix_detail::eachPosition(own.rowBound(), own.colBound(),
-                                [&](int i, int j) { theirs.set(i, j, own.get(i, j)); });
-    own = access.resize(*this, otherRows, otherCols, Fill::unset);
+                                [&](int i, int j) { theirsTarget.set(i, j, own.get(i, j)); });
+    auto ownNext = access.reshape(*this, otherRows, otherCols, Fill::unset);
+    const auto ownTarget = ownNext.values;
     matrix_detail::eachPosition(otherRows, otherCols,
-                                [&](int i, int j) { own.set(i, j, savedValues.get(i, j)); });
+                                [&](int i, int j) { ownTarget.set(i, j, savedValues.get(i, j)); });
+    access.install(other, theirsNext);
+    access.install(*this, ownNext);
+    restorer.dismiss();
   }
 
   // The new array comes first, so that a failed allocation changes nothing.

@@ -46,6 +46,11 @@ class MatrixView : public Matrix<T> {
     return *this;
   }
 
+  /// Deleted, so that std::swap, which would copy one view (a second view of the same matrix)
+  /// and assign values through the other, losing one side's values, does not compile for views.
+  /// `using std::swap; swap(a, b)` takes the member swap and exchanges values.
+  MatrixView& operator=(MatrixView&& source) = delete;
+
   /// Exchanges values with other, which must have this view's shape. Both sides are read whole
   /// into temporaries before anything is written; then this view is written, then other, so
   /// other ends with this view's former values even where the two share elements. Throws
@@ -130,6 +135,8 @@ class TransposedView : public MatrixView<T> {
     MatrixView<T>::operator=(source);
     return *this;
   }
+  /// Deleted for the reason MatrixView's is.
+  TransposedView& operator=(TransposedView&& source) = delete;
 
   /// (col, row) of the viewed matrix. Throws "get: OOB row" unless 1 <= row <= getRows(), then
   /// "get: OOB column" unless 1 <= col <= getCols(), before the element is read.
@@ -191,6 +198,8 @@ class BlockView : public MatrixView<T> {
     MatrixView<T>::operator=(source);
     return *this;
   }
+  /// Deleted for the reason MatrixView's is.
+  BlockView& operator=(BlockView&& source) = delete;
 
   /// The element at (row, col) of the block. Throws "get: OOB row" unless 1 <= row <= getRows(),
   /// then "get: OOB column" unless 1 <= col <= getCols(), before the viewed matrix is touched.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <new>
 #include <ostream>
 #include <streambuf>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "support/matrix_test_common.h"
+#include "support/matrix_test_doubles.h"
 
 namespace {
 
@@ -102,10 +104,48 @@ const ElementRows initialA = {{1, 2, 3}, {4, 5, 6}};
 const ElementRows initialB = {{10, 20, 30}, {40, 50, 60}};
 const ElementRows initialC = {{1, 0}, {0, 1}, {2, 3}};
 
+// Which class each operand is: a plain Matrix (the direct path), one that only forwards, or one
+// that keeps its elements outside its Matrix part as a view does (both the virtual path).
+enum class Kind { exact, forwarding, storedElsewhere };
+
+std::unique_ptr<Matrix<int>> operandOf(Kind kind, const ElementRows& values) {
+  const Matrix<int> plain = matrixFrom(values);
+  switch (kind) {
+    case Kind::forwarding:
+      return std::make_unique<matrix_test::ForwardingMatrix<int>>(plain);
+    case Kind::storedElsewhere:
+      return std::make_unique<matrix_test::StoredElsewhereMatrix<int>>(plain);
+    case Kind::exact:
+      break;
+  }
+  return std::make_unique<Matrix<int>>(plain);
+}
+
+struct Placement {
+  const char* name;
+  Kind a, b, c;
+};
+
+// Every operand plain, then each in turn of each derived kind.
+const Placement placements[] = {
+    {"all plain", Kind::exact, Kind::exact, Kind::exact},
+    {"a forwards", Kind::forwarding, Kind::exact, Kind::exact},
+    {"b forwards", Kind::exact, Kind::forwarding, Kind::exact},
+    {"c forwards", Kind::exact, Kind::exact, Kind::forwarding},
+    {"a stored elsewhere", Kind::storedElsewhere, Kind::exact, Kind::exact},
+    {"b stored elsewhere", Kind::exact, Kind::storedElsewhere, Kind::exact},
+    {"c stored elsewhere", Kind::exact, Kind::exact, Kind::storedElsewhere},
+};
+
 struct Operands {
-  Matrix<int> a = matrixFrom(initialA);
-  Matrix<int> b = matrixFrom(initialB);
-  Matrix<int> c = matrixFrom(initialC);
+  explicit Operands(const Placement& placement)
+      : ownedA(operandOf(placement.a, initialA)),
+        ownedB(operandOf(placement.b, initialB)),
+        ownedC(operandOf(placement.c, initialC)) {}
+  std::unique_ptr<Matrix<int>> ownedA, ownedB, ownedC;
+  Matrix<int>& a = *ownedA;
+  Matrix<int>& b = *ownedB;
+  Matrix<int>& c = *ownedC;
 };
 
 // The operands an operation may change; b never changes.
@@ -183,16 +223,16 @@ TEST(AllocationFailureTest, EveryAllocatingOperationFailsCleanly) {
          EXPECT_EQ(elementsOf(ops.a), initialC);
          EXPECT_EQ(elementsOf(ops.c), initialA);
        },
-       Changes::aAndC, false},
+       Changes::aAndC, true},
       {"swap with itself", [](Operands& ops, RunOutput&) { ops.a.swap(ops.a); },
        [](const Operands& ops, const RunOutput&) { EXPECT_EQ(elementsOf(ops.a), initialA); },
-       Changes::a, false},
+       Changes::a, true},
       {"assignment", [](Operands& ops, RunOutput& out) { out.returnedMatrix = &(ops.a = ops.c); },
        [](const Operands& ops, const RunOutput& out) {
          EXPECT_EQ(out.returnedMatrix, &ops.a);
          EXPECT_EQ(elementsOf(ops.a), initialC);
        },
-       Changes::a, false},
+       Changes::a, true},
       {"assignment to itself",
        [](Operands& ops, RunOutput& out) {
          const Matrix<int>& self = ops.a;
@@ -202,7 +242,7 @@ TEST(AllocationFailureTest, EveryAllocatingOperationFailsCleanly) {
          EXPECT_EQ(out.returnedMatrix, &ops.a);
          EXPECT_EQ(elementsOf(ops.a), initialA);
        },
-       Changes::a, false},
+       Changes::a, true},
       {"add", [](Operands& ops, RunOutput& out) { out.keep(ops.a.add(ops.b)); },
        [](const Operands&, const RunOutput& out) {
          expectMatrix(out, 2, 3, {11, 22, 33, 44, 55, 66});
@@ -254,61 +294,64 @@ TEST(AllocationFailureTest, EveryAllocatingOperationFailsCleanly) {
   // swallowed or retried.
   constexpr std::size_t attemptLimit = 100;
 
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    bool succeeded = false;
-    int failedRuns = 0;
-    std::size_t failAt = 1;
-    for (; !succeeded && failAt <= attemptLimit; ++failAt) {
-      SCOPED_TRACE(testing::Message() << "allocation " << failAt << " fails");
-      Operands ops;
-      RunOutput output;
-      const long liveBefore = state.live;
+  for (const Placement& placement : placements) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(placement.name);
+      SCOPED_TRACE(c.name);
+      bool succeeded = false;
+      int failedRuns = 0;
+      std::size_t failAt = 1;
+      for (; !succeeded && failAt <= attemptLimit; ++failAt) {
+        SCOPED_TRACE(testing::Message() << "allocation " << failAt << " fails");
+        Operands ops(placement);
+        RunOutput output;
+        const long liveBefore = state.live;
 
-      bool threwBadAlloc = false;
-      bool threwOther = false;
-      state.armedCount = 0;
-      state.failed = false;
-      state.failAt = failAt;
-      try {
-        c.run(ops, output);
-        succeeded = true;
-      } catch (const std::bad_alloc&) {
-        threwBadAlloc = true;
-      } catch (...) {
-        threwOther = true;
-      }
-      state.failAt = 0;
+        bool threwBadAlloc = false;
+        bool threwOther = false;
+        state.armedCount = 0;
+        state.failed = false;
+        state.failAt = failAt;
+        try {
+          c.run(ops, output);
+          succeeded = true;
+        } catch (const std::bad_alloc&) {
+          threwBadAlloc = true;
+        } catch (...) {
+          threwOther = true;
+        }
+        state.failAt = 0;
 
-      // Any result was destroyed inside the run, and every operand still owns one array.
-      EXPECT_EQ(state.live, liveBefore) << "allocations leaked or released twice";
-      EXPECT_FALSE(threwOther) << "something other than bad_alloc came out";
-      if (succeeded) {
-        EXPECT_FALSE(state.failed) << "the failed allocation was swallowed";
-        c.checkSuccess(ops, output);
-      } else if (threwBadAlloc) {
-        ++failedRuns;
-        EXPECT_TRUE(state.failed) << "a bad_alloc that was not the injected one";
-      }
-      const bool keepsChanged = !succeeded && c.unchangedOnFailure;
-      if (c.changes == Changes::nothing || keepsChanged) {
-        EXPECT_EQ(elementsOf(ops.a), initialA);
-      }
-      EXPECT_EQ(elementsOf(ops.b), initialB);
-      if (c.changes != Changes::aAndC || keepsChanged) {
-        EXPECT_EQ(elementsOf(ops.c), initialC);
-      }
+        // Any result was destroyed inside the run, and every operand still owns one array.
+        EXPECT_EQ(state.live, liveBefore) << "allocations leaked or released twice";
+        EXPECT_FALSE(threwOther) << "something other than bad_alloc came out";
+        if (succeeded) {
+          EXPECT_FALSE(state.failed) << "the failed allocation was swallowed";
+          c.checkSuccess(ops, output);
+        } else if (threwBadAlloc) {
+          ++failedRuns;
+          EXPECT_TRUE(state.failed) << "a bad_alloc that was not the injected one";
+        }
+        const bool keepsChanged = !succeeded && c.unchangedOnFailure;
+        if (c.changes == Changes::nothing || keepsChanged) {
+          EXPECT_EQ(elementsOf(ops.a), initialA);
+        }
+        EXPECT_EQ(elementsOf(ops.b), initialB);
+        if (c.changes != Changes::aAndC || keepsChanged) {
+          EXPECT_EQ(elementsOf(ops.c), initialC);
+        }
 
-      // Whatever state the run left, every operand takes a new value and can be destroyed.
-      for (Matrix<int>* m : {&ops.a, &ops.b, &ops.c}) {
-        *m = Matrix<int>{{7, 8}};
-        EXPECT_EQ(elementsOf(*m), (ElementRows{{7, 8}}));
+        // Whatever state the run left, every operand takes a new value and can be destroyed.
+        for (Matrix<int>* m : {&ops.a, &ops.b, &ops.c}) {
+          *m = Matrix<int>{{7, 8}};
+          EXPECT_EQ(elementsOf(*m), (ElementRows{{7, 8}}));
+        }
+        if (threwOther) break;
       }
-      if (threwOther) break;
+      EXPECT_TRUE(succeeded) << "never succeeded within " << attemptLimit << " allocations";
+      // Every case allocates, so its first run must fail; otherwise nothing was tested.
+      EXPECT_GT(failedRuns, 0) << "no allocation was ever made to fail";
     }
-    EXPECT_TRUE(succeeded) << "never succeeded within " << attemptLimit << " allocations";
-    // Every case allocates, so its first run must fail; otherwise nothing was tested.
-    EXPECT_GT(failedRuns, 0) << "no allocation was ever made to fail";
   }
 }
 

@@ -127,7 +127,7 @@ TEST_P(RenderingTest, PrintingTwoMatricesJoinsTheirBorders) {
 
 // print is an unformatted write: it neither applies the stream's width, fill and base nor uses up
 // the width, which is left for the next formatted output as the caller set it.
-TEST_P(RenderingTest, PrintIgnoresAndKeepsTheStreamFormatting) {
+TEST_P(RenderingTest, PrintIgnoresTheStreamFormattingAndUsesUpTheWidth) {
   const auto m = make(Matrix<int>{{10, 255}});
   std::ostringstream os;
   os << std::setw(20) << std::setfill('*') << std::hex << std::left;
@@ -138,12 +138,18 @@ TEST_P(RenderingTest, PrintIgnoresAndKeepsTheStreamFormatting) {
       "+---+---+";
   EXPECT_EQ(os.str(), grid);
 
-  EXPECT_EQ(os.width(), 20);
+  // The width is used up, as by any formatted output, so it pads nothing that follows; fill,
+  // base and adjustment stay as they were.
+  EXPECT_EQ(os.width(), 0);
   EXPECT_EQ(os.fill(), '*');
   EXPECT_EQ(os.flags() & std::ios_base::basefield, std::ios_base::hex);
   EXPECT_EQ(os.flags() & std::ios_base::adjustfield, std::ios_base::left);
-  os << 255;
-  EXPECT_EQ(os.str(), grid + "ff******************");
+  os << 255 << std::setw(4) << 1;
+  EXPECT_EQ(os.str(), grid + "ff1***");
+
+  std::ostringstream streamed;
+  streamed << std::setw(8) << *m << 5;
+  EXPECT_EQ(streamed.str(), grid + "5");
 }
 
 TEST_P(RenderingTest, PrintToAFailedStreamWritesNothingAndDoesNotThrow) {

@@ -107,11 +107,13 @@ TEST(ThrowingHooksTest, EveryOperationPassesTheExceptionOnAndStaysUsable) {
          const Matrix<int>& source = o.hooked;
          o.hooked = source;
        }},
-      {"swap called on hooked", counting, 6, 6, false, false,
+      // A failed swap gives the other side back its saved values, so the plain operand keeps
+      // its own; the hooked one, when it is the other side, too.
+      {"swap called on hooked", counting, 6, 6, false, true,
        [](HookedOperands& o) { o.hooked.swap(o.same); }},
-      {"swap with hooked", counting, 6, 6, false, false,
+      {"swap with hooked", counting, 6, 6, true, true,
        [](HookedOperands& o) { o.same.swap(o.hooked); }},
-      {"self-swap", counting, 12, 12, false, true,
+      {"self-swap", counting, 12, 12, true, true,
        [](HookedOperands& o) { o.hooked.swap(o.hooked); }},
       {"add, hooked left", counting, 6, 0, true, true,
        [](HookedOperands& o) { (void)o.hooked.add(o.same); }},

@@ -4,10 +4,13 @@
 // IWYU pragma: private, include <matrix/Matrix.h>
 #pragma once
 
+#include <memory>
 #include <typeinfo>
+#include <utility>
 
 #include "config.h"
 #include "errors.h"
+#include "loops.h"
 #include "storage.h"
 
 template <typename T>
@@ -69,15 +72,53 @@ struct Checked : Stored<T, T> {
   }
 };
 
+// A matrix's new shape, with the handle through which its new elements are written.
+template <typename Values, typename Array>
+struct Reshaped {
+  Values values;
+  Array array;
+};
+struct NoArray {};
+
 template <typename T>
 struct VirtualAccess {
   static Calls<T, const Matrix<T>> read(const Matrix<T>& m) { return Calls<T, const Matrix<T>>(m); }
   static Calls<T, Matrix<T>> write(Matrix<T>& m) { return Calls<T, Matrix<T>>(m); }
-  // An override of resize decides for itself whether the new elements are zeroed.
-  static Calls<T, Matrix<T>> resize(Matrix<T>& m, int rowCount, int colCount, Fill /*fill*/) {
+  // The matrix's own resize, at once; an override decides whether the new elements are zeroed.
+  static Reshaped<Calls<T, Matrix<T>>, NoArray> reshape(Matrix<T>& m, int rowCount, int colCount,
+                                                        Fill /*fill*/) {
     m.resize(rowCount, colCount);
-    return Calls<T, Matrix<T>>(m);
+    return {Calls<T, Matrix<T>>(m), {}};
   }
+  static void install(Matrix<T>& /*m*/, Reshaped<Calls<T, Matrix<T>>, NoArray>& /*next*/) {}
+
+  // Once armed and until dismissed, gives m back its saved shape and values through its own
+  // resize and set when it goes out of scope, which happens then only when an exception leaves
+  // the swap; that exception goes on, also when the restoring fails too.
+  class Restorer {
+   public:
+    Restorer(Matrix<T>& m, const Stored<T, T>& saved) : matrix(&m), values(saved) {}
+    Restorer(const Restorer&) = delete;
+    Restorer& operator=(const Restorer&) = delete;
+    ~Restorer() {
+      if (!armed) return;
+      try {
+        matrix->resize(values.rowCount, values.colCount);
+        eachPosition(values.rowCount, values.colCount,
+                     [&](int i, int j) { matrix->set(i, j, values.get(i, j)); });
+      } catch (...) {  // NOLINT(bugprone-empty-catch): the exception in flight is the one to report
+      }
+    }
+    void arm() { armed = true; }
+    void dismiss() { armed = false; }
+
+   private:
+    Matrix<T>* matrix;
+    Stored<T, T> values;
+    bool armed = false;
+  };
+  static Restorer restorer(Matrix<T>& m, const Stored<T, T>& saved) { return Restorer(m, saved); }
+
   static Checked<T> result(Matrix<T>& m) { return {{m.rows, m.cols, m.elements.get()}}; }
 };
 
@@ -85,10 +126,27 @@ template <typename T>
 struct DirectAccess {
   static Stored<T, const T> read(const Matrix<T>& m) { return {m.rows, m.cols, m.elements.get()}; }
   static Stored<T, T> write(Matrix<T>& m) { return {m.rows, m.cols, m.elements.get()}; }
-  static Stored<T, T> resize(Matrix<T>& m, int rowCount, int colCount, Fill fill) {
-    m.reshape(rowCount, colCount, fill);
-    return {rowCount, colCount, m.elements.get()};
+  // A new array, installed only by install, so that nothing changes until every array is
+  // allocated and filled.
+  static Reshaped<Stored<T, T>, std::unique_ptr<T[]>> reshape(Matrix<T>& /*m*/, int rowCount,
+                                                              int colCount, Fill fill) {
+    auto array = allocateElements<T>(rowCount, colCount, fill);
+    T* const data = array.get();
+    return {{rowCount, colCount, data}, std::move(array)};
   }
+  static void install(Matrix<T>& m, Reshaped<Stored<T, T>, std::unique_ptr<T[]>>& next) noexcept {
+    m.rows = next.values.rowCount;
+    m.cols = next.values.colCount;
+    m.elements = std::move(next.array);
+  }
+
+  // Nothing to restore: until install, neither matrix has changed.
+  struct Restorer {
+    void arm() {}
+    void dismiss() {}
+  };
+  static Restorer restorer(Matrix<T>& /*m*/, const Stored<T, T>& /*saved*/) { return {}; }
+
   static Stored<T, T> result(Matrix<T>& m) { return write(m); }
 };
 
