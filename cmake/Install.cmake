@@ -1,6 +1,6 @@
-# Install rules: the headers, a CMake package (matrix::matrix), a pkg-config file, the licence
-# and the changelog. The exported target carries only cxx_std_17 and the include directory, so no
-# flag of this project reaches a user's build.
+# Install rules: the headers, a CMake package (matrix::matrix), a pkg-config file, the licence,
+# the changelog and the examples' sources. The exported target carries only cxx_std_17 and the
+# include directory, so no flag of this project reaches a user's build.
 include(CMakePackageConfigHelpers)
 
 # Every header under matrix/ is public.
@@ -9,6 +9,9 @@ install(DIRECTORY matrix/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/matrix
 install(FILES ${PROJECT_BINARY_DIR}/include/matrix/version.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/matrix)
 install(FILES LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The example programs' sources, beside the docs: each builds against the installed headers alone.
+install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
+  FILES_MATCHING PATTERN "*.cpp")
 
 # Header-only, so the package lives under share/ and serves every architecture.
 set(MATRIX_CMAKE_DIR ${CMAKE_INSTALL_DATADIR}/cmake/matrix)

@@ -2,17 +2,23 @@
 /// Matrix: a dense, row-major matrix whose whole interface is virtual, addressed from 1.
 #pragma once
 
+// First, so that a compiler below C++17 stops at its #error before anything else fails; kept
+// out of the sorted includes below.
+// clang-format off
+#include "detail/config.h"
+// clang-format on
+
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "MatrixException.h"
 #include "detail/access.h"
-#include "detail/config.h"
 #include "detail/elements.h"
 #include "detail/errors.h"
 #include "detail/loops.h"
@@ -51,9 +57,13 @@ class Matrix {
   /// count or a count too large to address, std::bad_alloc when memory runs out.
   Matrix(int rowCount, int colCount) : Matrix(rowCount, colCount, Fill::zeroed) {}
 
-  /// A matrix with the given rows, as in Matrix<int>{{1, 2}, {3, 4}}; an empty list gives
-  /// 0 x 0. Throws "Matrix: rows differ in length", allocating nothing, unless every row has
-  /// the length of the first.
+  /// A matrix with the given rows, as in Matrix<int>{{1, 2}, {3, 4}}. Throws "Matrix: rows
+  /// differ in length", allocating nothing, unless every row has the length of the first.
+  ///
+  /// Empty braces are not an empty list: C++ picks the default constructor for them, so
+  /// Matrix<int>{} and Matrix<int> m = {} are 1 x 1. Matrix<int>{{}} is one empty row, 1 x 0.
+  /// An empty list passed in parentheses, Matrix<int>({}), is the one literal that gives 0 x 0
+  /// (as Matrix<int>(0, 0) does).
   Matrix(std::initializer_list<std::initializer_list<T>> values)
       : Matrix(rowsOfLiteral(values),
                values.size() == 0 ? 0 : matrix_detail::checkedCount(values.begin()->size()),
@@ -68,6 +78,36 @@ class Matrix {
   /// then reads it row by row through get.
   Matrix(const Matrix& source) : rows(0), cols(0) {
     dispatch([&](auto access) { copyFrom(access.read(source)); }, source);
+  }
+
+  /// A copy of source with each element converted as static_cast<T> converts it, as in
+  /// Matrix<double> d(intMatrix). Reads source as the copy constructor does: its rows, then its
+  /// columns, then row by row through get.
+  template <typename U, typename = std::enable_if_t<!std::is_same_v<U, T>>>
+  explicit Matrix(const Matrix<U>& source) : rows(0), cols(0) {
+    matrix_detail::dispatch<U>(
+        [&](auto access) {
+          using Source = decltype(access.read(source));
+          // The source's handle, reading each element as a T.
+          struct Converting {
+            int rows() const { return from.rows(); }
+            int cols() const { return from.cols(); }
+            T get(int row, int col) const { return static_cast<T>(from.get(row, col)); }
+            Source from;
+          };
+          copyFrom(Converting{access.read(source)});
+        },
+        source);
+  }
+
+  /// The size x size identity: 1 on the diagonal, 0 elsewhere; identity(0) is 0 x 0. Throws
+  /// "identity: negative size" for a negative size, before anything is allocated; a size too
+  /// large to allocate throws as the sized constructor does.
+  [[nodiscard]] static Matrix identity(int size) {
+    if (size < 0) matrix_detail::fail("identity: negative size");
+    Matrix result(size, size);
+    matrix_detail::countUp(size, [&](int i) { result.set(i, i, T(1)); });
+    return result;
   }
 
   /// Releases the elements.
@@ -279,7 +319,8 @@ class Matrix {
   }
 
   /// Writes toString() to os as one unformatted block and returns os. The stream's width, fill
-  /// and base do not apply, and nothing is appended, not even a line break.
+  /// and base do not apply, and nothing is appended, not even a line break. Afterwards the width
+  /// is 0, as after any formatted output, so it does not pad what follows; fill and base stay.
   virtual std::ostream& print(std::ostream& os) const {
     const std::string text = toString();
     os.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -488,4 +529,209 @@ template <typename T>
 template <typename T>
 std::ostream& operator<<(std::ostream& os, const Matrix<T>& m) {
   return m.print(os);
+}
+
+namespace matrix_detail {
+
+// The frame of the free functions that build a matrix of m's shape, over the access policies of
+// the member operations: m's rows, then its columns, then each element read through get and
+// valueOf(element) written to the same position of the result.
+template <typename T, typename ValueOf>
+Matrix<T> mapElements(const Matrix<T>& m, ValueOf valueOf) {
+  return dispatch<T>(
+      [&](auto access) {
+        const auto own = access.read(m);
+        const int rowCount = own.rows();
+        const int colCount = own.cols();
+        Matrix<T> result(rowCount, colCount);
+        const auto target = access.result(result);
+        eachPosition(own.rowBound(), own.colBound(),
+                     [&](int i, int j) { target.set(i, j, valueOf(own.get(i, j))); });
+        return result;
+      },
+      m);
+}
+
+// -value: wrapping for integral types (the negation of the lowest value is itself), the sign
+// flipped for floating-point types (so -0.0 for 0.0), T{} - value for class types.
+template <typename T>
+T negated(T value) {
+  if constexpr (std::is_integral_v<T>) {
+    return applyWrapping(T{}, value, std::minus<>{});
+  } else if constexpr (std::is_floating_point_v<T>) {
+    return -value;
+  } else {
+    return T{} - value;
+  }
+}
+
+// m to the power exponent >= 1 by repeated squaring. m itself is the left operand of every
+// product it takes part in, so its own multiply runs for those; the squares of the partial
+// results, exact matrices, take the direct path.
+template <typename T>
+Matrix<T> raisedTo(const Matrix<T>& m, int exponent);
+
+// m to the power 2 * half.
+template <typename T>
+Matrix<T> squareOfPower(const Matrix<T>& m, int half) {
+  if (half == 1) return m.multiply(m);
+  const Matrix<T> root = raisedTo(m, half);
+  return root.multiply(root);
+}
+
+template <typename T>
+Matrix<T> raisedTo(const Matrix<T>& m, int exponent) {
+  if (exponent == 1) return Matrix<T>(m);
+  if (exponent % 2 == 0) return squareOfPower(m, exponent / 2);
+  return m.multiply(squareOfPower(m, exponent / 2));
+}
+
+}  // namespace matrix_detail
+
+/// A matrix of m's shape with every element times scalar (integral elements wrap).
+template <typename T>
+[[nodiscard]] Matrix<T> operator*(const Matrix<T>& m,
+                                  const typename matrix_detail::NonDeduced<T>::type& scalar) {
+  return matrix_detail::mapElements(m, [&](const T& value) {
+    return matrix_detail::applyWrapping(value, scalar, std::multiplies<>{});
+  });
+}
+
+/// m * scalar, with the scalar on the left (scalar * element for each element).
+template <typename T>
+[[nodiscard]] Matrix<T> operator*(const typename matrix_detail::NonDeduced<T>::type& scalar,
+                                  const Matrix<T>& m) {
+  return matrix_detail::mapElements(m, [&](const T& value) {
+    return matrix_detail::applyWrapping(scalar, value, std::multiplies<>{});
+  });
+}
+
+/// A matrix of m's shape with scalar subtracted from every element (integral elements wrap).
+template <typename T>
+[[nodiscard]] Matrix<T> operator-(const Matrix<T>& m,
+                                  const typename matrix_detail::NonDeduced<T>::type& scalar) {
+  return matrix_detail::mapElements(m, [&](const T& value) {
+    return matrix_detail::applyWrapping(value, scalar, std::minus<>{});
+  });
+}
+
+/// A matrix of m's shape with every element negated: integral elements wrap (the lowest value
+/// stays itself), floating-point ones change sign (0.0 gives -0.0), class elements give
+/// T{} - element.
+template <typename T>
+[[nodiscard]] Matrix<T> operator-(const Matrix<T>& m) {
+  return matrix_detail::mapElements(m,
+                                    [](const T& value) { return matrix_detail::negated(value); });
+}
+
+// The compound forms compute the result first, then assign it through the virtual operator=,
+// so a view or a subclass on the left gets its own assignment (a view keeps its shape and
+// refuses another one with "operator=: incompatible matrices"). A refused operation changes
+// nothing. Each returns its left operand.
+
+/// a = a.add(b); throws "add: incompatible matrices" unless the shapes match.
+template <typename T>
+Matrix<T>& operator+=(Matrix<T>& a, const Matrix<T>& b) {
+  return a = a.add(b);
+}
+
+/// a = a.subtract(b); throws "subtract: incompatible matrices" unless the shapes match.
+template <typename T>
+Matrix<T>& operator-=(Matrix<T>& a, const Matrix<T>& b) {
+  return a = a.subtract(b);
+}
+
+/// a = a.multiply(b), b on the right; throws "multiply: incompatible matrices" unless
+/// a.getCols() equals b.getRows().
+template <typename T>
+Matrix<T>& operator*=(Matrix<T>& a, const Matrix<T>& b) {
+  return a = a.multiply(b);
+}
+
+/// m = m.add(scalar).
+template <typename T>
+Matrix<T>& operator+=(Matrix<T>& m, const typename matrix_detail::NonDeduced<T>::type& scalar) {
+  return m = m.add(scalar);
+}
+
+/// m = m - scalar.
+template <typename T>
+Matrix<T>& operator-=(Matrix<T>& m, const typename matrix_detail::NonDeduced<T>::type& scalar) {
+  return m = m - scalar;
+}
+
+/// m = m * scalar.
+template <typename T>
+Matrix<T>& operator*=(Matrix<T>& m, const typename matrix_detail::NonDeduced<T>::type& scalar) {
+  return m = m * scalar;
+}
+
+/// The sum of the diagonal elements of a square matrix (integral sums wrap); 0 for 0 x 0.
+/// Throws "trace: not square" unless m.getRows() equals m.getCols().
+template <typename T>
+[[nodiscard]] T trace(const Matrix<T>& m) {
+  return matrix_detail::dispatch<T>(
+      [&](auto access) {
+        const auto own = access.read(m);
+        const int rowCount = own.rows();
+        const int colCount = own.cols();
+        if (rowCount != colCount) matrix_detail::fail("trace: not square");
+        T sum{};
+        matrix_detail::countUp(own.rowBound(), [&](int i) {
+          sum = matrix_detail::applyWrapping(sum, own.get(i, i), std::plus<>{});
+        });
+        return sum;
+      },
+      m);
+}
+
+/// m multiplied by itself exponent times, by repeated squaring (integral elements wrap as the
+/// products do); exponent 0 gives Matrix<T>::identity(m.getRows()), exponent 1 a copy of m.
+/// Throws "power: negative exponent" for exponent < 0, then "power: not square" unless
+/// m.getRows() equals m.getCols(), before any product is taken.
+template <typename T>
+[[nodiscard]] Matrix<T> power(const Matrix<T>& m, int exponent) {
+  if (exponent < 0) matrix_detail::fail("power: negative exponent");
+  const int rowCount = m.getRows();
+  const int colCount = m.getCols();
+  if (rowCount != colCount) matrix_detail::fail("power: not square");
+  if (exponent == 0) return Matrix<T>::identity(rowCount);
+  return matrix_detail::raisedTo(m, exponent);
+}
+
+/// True when a and b have the same shape and every two elements at the same position are
+/// within tolerance of each other: equal, or with |x - y| <= tolerance. The tolerance is
+/// absolute, not relative. NaN is within no tolerance of anything, itself included, so a NaN
+/// anywhere gives false; equal infinities are within every tolerance; a negative tolerance
+/// accepts equal elements only. Stops at the first difference; throws nothing of its own. Only
+/// for floating-point element types.
+template <typename T>
+[[nodiscard]] bool approxEquals(const Matrix<T>& a, const Matrix<T>& b,
+                                const typename matrix_detail::NonDeduced<T>::type& tolerance) {
+  static_assert(std::is_floating_point_v<T>,
+                "approxEquals: the element type must be a floating-point type");
+  return matrix_detail::dispatch<T>(
+      [&](auto access) {
+        const auto left = access.read(a);
+        const auto right = access.read(b);
+        const int leftRows = left.rows();
+        const int rightRows = right.rows();
+        if (leftRows != rightRows) return false;
+        const int leftCols = left.cols();
+        const int rightCols = right.cols();
+        if (leftCols != rightCols) return false;
+        return matrix_detail::eachPosition(left.rowBound(), left.colBound(), [&](int i, int j) {
+          const T x = left.get(i, j);
+          const T y = right.get(i, j);
+          return x == y || (x > y ? x - y : y - x) <= tolerance;
+        });
+      },
+      a, b);
+}
+
+/// a.swap(b), for argument-dependent lookup: `using std::swap; swap(a, b);` and the standard
+/// algorithms call it for Matrix<T>& operands. Throws as the member swap does.
+template <typename T>
+void swap(Matrix<T>& a, Matrix<T>& b) {  // NOLINT(bugprone-exception-escape)
+  a.swap(b);
 }

@@ -238,3 +238,177 @@ class BlockView : public MatrixView<T> {
   int blockRows;
   int blockCols;
 };
+
+/// The common frame of the read-only views: a Matrix that holds no elements of its own and
+/// reads those of a const Matrix<T>, the viewed one, through its virtual get. It can be passed
+/// wherever a const Matrix<T>& is expected, and every operation that only reads works on it
+/// unchanged.
+///
+/// Every operation that would write is refused up front with a MatrixException naming it,
+/// "set: read-only view", "resize: read-only view", "operator=: read-only view",
+/// "swap: read-only view", "rowSwap: read-only view", "rowMultiply: read-only view" and
+/// "rowAdd: read-only view", before any argument is checked or any element is read or written,
+/// so nothing changes. The base part is 0 x 0 and never allocates; copying a read-only view
+/// makes a second view of the same matrix. A view holds a reference: the viewed matrix must
+/// outlive it.
+///
+/// To make a read-only view of your own, derive from ReadOnlyView and override get, getRows
+/// and getCols.
+template <typename T>
+class ReadOnlyView : public Matrix<T> {
+ public:
+  /// Always throws "operator=: read-only view"; nothing changes.
+  ReadOnlyView& operator=(const Matrix<T>& /*source*/) override {
+    matrix_detail::fail("operator=: read-only view");
+  }
+  /// Always throws "operator=: read-only view"; nothing changes.
+  ReadOnlyView& operator=(const ReadOnlyView& /*source*/) {
+    matrix_detail::fail("operator=: read-only view");
+  }
+  /// Deleted, as for MatrixView, so that std::swap does not compile for read-only views and
+  /// `using std::swap; swap(a, b)` takes the member swap, which refuses.
+  ReadOnlyView& operator=(ReadOnlyView&& source) = delete;
+
+  /// Always throws "swap: read-only view"; neither side changes.
+  void swap(Matrix<T>& /*other*/) override {  // NOLINT(bugprone-exception-escape)
+    matrix_detail::fail("swap: read-only view");
+  }
+
+  /// The element at (row, col) of the view. Throws "get: OOB row" or "get: OOB column" for a
+  /// position outside the view.
+  T get(int row, int col) const override = 0;
+  /// Always throws "set: read-only view"; nothing changes.
+  void set(int /*row*/, int /*col*/, T /*value*/) override {
+    matrix_detail::fail("set: read-only view");
+  }
+  /// The number of rows of the view.
+  int getRows() const override = 0;
+  /// The number of columns of the view.
+  int getCols() const override = 0;
+
+  /// Always throws "rowSwap: read-only view"; nothing changes.
+  void rowSwap(int /*row1*/, int /*row2*/) override {
+    matrix_detail::fail("rowSwap: read-only view");
+  }
+  /// Always throws "rowMultiply: read-only view"; nothing changes.
+  void rowMultiply(int /*row*/, T /*factor*/) override {
+    matrix_detail::fail("rowMultiply: read-only view");
+  }
+  /// Always throws "rowAdd: read-only view"; nothing changes.
+  void rowAdd(int /*target*/, int /*source*/, T /*factor*/) override {
+    matrix_detail::fail("rowAdd: read-only view");
+  }
+
+  /// Always throws "resize: read-only view"; nothing changes.
+  void resize(int /*rowCount*/, int /*colCount*/) override {
+    matrix_detail::fail("resize: read-only view");
+  }
+
+ protected:
+  /// A base part of 0 x 0, which allocates nothing.
+  ReadOnlyView() : Matrix<T>(0, 0) {}
+  /// Not Matrix's copy constructor, which would take the source's shape and copy its elements.
+  ReadOnlyView(const ReadOnlyView& /*source*/) : Matrix<T>(0, 0) {}
+};
+
+/// The transpose of a const matrix, without a copy and without write access: (i, j) of the
+/// view is (j, i) of the viewed matrix, whose shape it follows. What it refuses is listed at
+/// ReadOnlyView.
+template <typename T>
+class ReadOnlyTransposedView : public ReadOnlyView<T> {
+ public:
+  /// A read-only view of viewed transposed; viewed must outlive the view.
+  explicit ReadOnlyTransposedView(const Matrix<T>& viewed) : viewedMatrix(viewed) {}
+  /// Refused at compile time: the temporary would be gone before the view is used.
+  explicit ReadOnlyTransposedView(const Matrix<T>&& viewed) = delete;
+
+  /// A second view of the same matrix; nothing is allocated or copied.
+  ReadOnlyTransposedView(const ReadOnlyTransposedView& source) = default;
+
+  using ReadOnlyView<T>::operator=;
+  /// Always throws "operator=: read-only view"; nothing changes.
+  ReadOnlyTransposedView& operator=(const ReadOnlyTransposedView& source) {
+    ReadOnlyView<T>::operator=(source);
+    return *this;
+  }
+  /// Deleted, so that std::swap does not compile for read-only views.
+  ReadOnlyTransposedView& operator=(ReadOnlyTransposedView&& source) = delete;
+
+  /// (col, row) of the viewed matrix. Throws "get: OOB row" unless 1 <= row <= getRows(), then
+  /// "get: OOB column" unless 1 <= col <= getCols(), before the element is read.
+  T get(int row, int col) const override {
+    const int rowCount = viewedMatrix.getCols();
+    const int colCount = viewedMatrix.getRows();
+    matrix_detail::requirePosition(row, col, rowCount, colCount, matrix_detail::getTexts);
+    return viewedMatrix.get(col, row);
+  }
+
+  /// The viewed matrix's column count.
+  int getRows() const override { return viewedMatrix.getCols(); }
+  /// The viewed matrix's row count.
+  int getCols() const override { return viewedMatrix.getRows(); }
+
+ private:
+  const Matrix<T>& viewedMatrix;
+};
+
+/// A rectangular block of a const matrix, without a copy and without write access: (i, j) of
+/// the view is (firstRow + i - 1, firstCol + j - 1) of the viewed matrix. Place and shape are
+/// fixed when the view is made, as for BlockView. What it refuses is listed at ReadOnlyView.
+template <typename T>
+class ReadOnlyBlockView : public ReadOnlyView<T> {
+ public:
+  /// The rowCount x colCount block of viewed whose top left element is (firstRow, firstCol);
+  /// viewed must outlive the view. Throws "ReadOnlyBlockView: block outside the matrix" unless
+  /// the block lies inside viewed, as BlockView requires.
+  ReadOnlyBlockView(const Matrix<T>& viewed, int firstRow, int firstCol, int rowCount, int colCount)
+      : viewedMatrix(requireInside(viewed, firstRow, firstCol, rowCount, colCount)),
+        rowOffset(firstRow - 1),
+        colOffset(firstCol - 1),
+        blockRows(rowCount),
+        blockCols(colCount) {}
+  /// Refused at compile time: the temporary would be gone before the view is used.
+  ReadOnlyBlockView(const Matrix<T>&& viewed, int firstRow, int firstCol, int rowCount,
+                    int colCount) = delete;
+
+  /// A second view of the same block; nothing is allocated or copied.
+  ReadOnlyBlockView(const ReadOnlyBlockView& source) = default;
+
+  using ReadOnlyView<T>::operator=;
+  /// Always throws "operator=: read-only view"; nothing changes.
+  ReadOnlyBlockView& operator=(const ReadOnlyBlockView& source) {
+    ReadOnlyView<T>::operator=(source);
+    return *this;
+  }
+  /// Deleted, so that std::swap does not compile for read-only views.
+  ReadOnlyBlockView& operator=(ReadOnlyBlockView&& source) = delete;
+
+  /// The element at (row, col) of the block. Throws "get: OOB row" unless 1 <= row <= getRows(),
+  /// then "get: OOB column" unless 1 <= col <= getCols(), before the viewed matrix is touched.
+  T get(int row, int col) const override {
+    matrix_detail::requirePosition(row, col, blockRows, blockCols, matrix_detail::getTexts);
+    return viewedMatrix.get(rowOffset + row, colOffset + col);
+  }
+
+  /// The block's row count, as given when the view was made.
+  int getRows() const override { return blockRows; }
+  /// The block's column count, as given when the view was made.
+  int getCols() const override { return blockCols; }
+
+ private:
+  static const Matrix<T>& requireInside(const Matrix<T>& viewed, int firstRow, int firstCol,
+                                        int rowCount, int colCount) {
+    // In long long, so that no sum of the arguments can overflow.
+    const bool inside = firstRow >= 1 && firstCol >= 1 && rowCount >= 0 && colCount >= 0 &&
+                        firstRow - 1LL + rowCount <= viewed.getRows() &&
+                        firstCol - 1LL + colCount <= viewed.getCols();
+    if (!inside) matrix_detail::fail("ReadOnlyBlockView: block outside the matrix");
+    return viewed;
+  }
+
+  const Matrix<T>& viewedMatrix;
+  int rowOffset;
+  int colOffset;
+  int blockRows;
+  int blockCols;
+};

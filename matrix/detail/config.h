@@ -4,6 +4,13 @@
 // IWYU pragma: private, include <matrix/Matrix.h>
 #pragma once
 
+// The library is written in C++17 (if constexpr, fold expressions, inline variables); an older
+// standard would fail with hundreds of errors deep inside the templates. MSVC reports its
+// standard in _MSVC_LANG: its __cplusplus stays 199711L unless /Zc:__cplusplus is given.
+#if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) < 201703L
+#error "matrix needs C++17 or later: compile with -std=c++17 (MSVC: /std:c++17)"
+#endif
+
 // The library reports every failure by throwing; without exceptions it cannot keep its
 // contract, so it refuses to build instead of failing deep inside a template.
 #if !defined(__cpp_exceptions) && !defined(__EXCEPTIONS) && !defined(_CPPUNWIND)

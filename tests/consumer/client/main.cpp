@@ -1,12 +1,15 @@
 // A user of the library: derives from Matrix<int> and checks that a library operation, compiled
-// on the user's side of the package, reads elements through the override, and that the version
-// header reports MATRIX_EXPECTED_VERSION.
+// on the user's side of the package, reads elements through the override, that the free functions
+// and read-only views work there too, and that the version header reports
+// MATRIX_EXPECTED_VERSION.
 #include <matrix/Matrix.h>
 #include <matrix/MatrixException.h>
+#include <matrix/Views.h>
 #include <matrix/version.h>
 
 #include <iostream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -53,6 +56,30 @@ int main() {
     return 1;
   } catch (const MatrixException& e) {
     if (e.getName() != "get: OOB row") {
+      std::cerr << "unexpected exception text: " << e << "\n";
+      return 1;
+    }
+  }
+
+  // The free functions, read through the override and through a read-only view.
+  const ReadOnlyTransposedView<int> view(a);  // reads {{2, 6}, {4, 8}}
+  Matrix<int> squared = power(view, 2);       // {{28, 60}, {40, 88}}
+  squared -= 2 * Matrix<int>::identity(2);
+  const Matrix<double> halved = Matrix<double>(squared) * 0.5;
+  Matrix<int> other(1, 1);
+  using std::swap;
+  swap(squared, other);
+  if (trace(other) != 112 || squared.getRows() != 1 || -trace(a) != -10 ||
+      !approxEquals(halved, Matrix<double>{{13, 30}, {20, 43}}, 0.0)) {
+    std::cerr << "the free functions gave unexpected results:\n" << other << "\n" << halved << "\n";
+    return 1;
+  }
+  try {
+    ReadOnlyBlockView<int>(a, 1, 1, 1, 1).set(1, 1, 0);
+    std::cerr << "set of a read-only view did not throw\n";
+    return 1;
+  } catch (const MatrixException& e) {
+    if (e.getName() != "set: read-only view") {
       std::cerr << "unexpected exception text: " << e << "\n";
       return 1;
     }
