@@ -106,7 +106,7 @@ class Matrix {
   [[nodiscard]] static Matrix identity(int size) {
     if (size < 0) matrix_detail::fail("identity: negative size");
     Matrix result(size, size);
-    matrix_detail::countUp(size, [&](int i) { result.set(i, i, T(1)); });
+    matrix_detail::countUp(size, [&](int i) MATRIX_INLINE_LAMBDA { result.set(i, i, T(1)); });
     return result;
   }
 
@@ -157,7 +157,7 @@ class Matrix {
           const int resultRows = own.rows();
           const int resultCols = own.cols();
           return build(access, resultRows, resultCols, own.rowBound(), own.colBound(),
-                       [&](int i, int j) {
+                       [&](int i, int j) MATRIX_INLINE_LAMBDA {
                          return matrix_detail::applyWrapping(own.get(i, j), scalar, std::plus<>{});
                        });
         },
@@ -171,7 +171,7 @@ class Matrix {
         [&](auto access) {
           const auto own = access.write(*this);
           if (!hasRow(own, row1) || !hasRow(own, row2)) matrix_detail::fail("rowSwap: OOB row");
-          matrix_detail::countUp(own.colBound(), [&](int j) {
+          matrix_detail::countUp(own.colBound(), [&](int j) MATRIX_INLINE_LAMBDA {
             const T first = own.get(row1, j);
             const T second = own.get(row2, j);
             own.set(row1, j, second);
@@ -188,7 +188,7 @@ class Matrix {
         [&](auto access) {
           const auto own = access.write(*this);
           if (!hasRow(own, row)) matrix_detail::fail("rowMultiply: OOB row");
-          matrix_detail::countUp(own.colBound(), [&](int j) {
+          matrix_detail::countUp(own.colBound(), [&](int j) MATRIX_INLINE_LAMBDA {
             const T value = own.get(row, j);
             own.set(row, j, matrix_detail::applyWrapping(value, factor, std::multiplies<>{}));
           });
@@ -204,7 +204,7 @@ class Matrix {
         [&](auto access) {
           const auto own = access.write(*this);
           if (!hasRow(own, target) || !hasRow(own, source)) matrix_detail::fail("rowAdd: OOB row");
-          matrix_detail::countUp(own.colBound(), [&](int j) {
+          matrix_detail::countUp(own.colBound(), [&](int j) MATRIX_INLINE_LAMBDA {
             const T targetValue = own.get(target, j);
             const T sourceValue = own.get(source, j);
             const T scaled = matrix_detail::applyWrapping(sourceValue, factor, std::multiplies<>{});
@@ -227,11 +227,12 @@ class Matrix {
           const int ownCols = own.cols();
           const int otherCols = theirs.cols();
           if (ownCols != otherCols) return false;
-          return matrix_detail::eachPosition(own.rowBound(), own.colBound(), [&](int i, int j) {
-            const T mine = own.get(i, j);
-            const T their = theirs.get(i, j);
-            return mine == their;
-          });
+          return matrix_detail::eachPosition(own.rowBound(), own.colBound(),
+                                             [&](int i, int j) MATRIX_INLINE_LAMBDA {
+                                               const T mine = own.get(i, j);
+                                               const T their = theirs.get(i, j);
+                                               return mine == their;
+                                             });
         },
         *this, other);
   }
@@ -242,8 +243,9 @@ class Matrix {
     return dispatch(
         [&](auto access) {
           const auto own = access.read(*this);
-          return matrix_detail::eachPosition(own.rowBound(), own.colBound(),
-                                             [&](int i, int j) { return own.get(i, j) == T{}; });
+          return matrix_detail::eachPosition(
+              own.rowBound(), own.colBound(),
+              [&](int i, int j) MATRIX_INLINE_LAMBDA { return own.get(i, j) == T{}; });
         },
         *this);
   }
@@ -258,11 +260,13 @@ class Matrix {
           const int ownRows = own.rows();
           const int ownCols = own.cols();
           if (ownRows != ownCols) return false;
-          return matrix_detail::eachPosition(own.rowBound(), own.colBound(), [&](int i, int j) {
-            if (own.get(i, j) == T{}) return i != j;
-            // A nonzero diagonal element is read again to tell 1 from other values.
-            return i == j && own.get(i, j) == T(1);
-          });
+          return matrix_detail::eachPosition(own.rowBound(), own.colBound(),
+                                             [&](int i, int j) MATRIX_INLINE_LAMBDA {
+                                               if (own.get(i, j) == T{}) return i != j;
+                                               // A nonzero diagonal element is read again to tell 1
+                                               // from other values.
+                                               return i == j && own.get(i, j) == T(1);
+                                             });
         },
         *this);
   }
@@ -290,17 +294,18 @@ class Matrix {
           if (innerCount != otherRows) matrix_detail::fail("multiply: incompatible matrices");
           const int resultRows = left.rows();
           const int resultCols = right.cols();
-          return build(
-              access, resultRows, resultCols, left.rowBound(), right.colBound(), [&](int i, int j) {
-                T sum{};
-                matrix_detail::countUp(left.colBound(), [&](int k) {
-                  const T a = left.get(i, k);
-                  const T b = right.get(k, j);
-                  const T product = matrix_detail::applyWrapping(a, b, std::multiplies<>{});
-                  sum = matrix_detail::applyWrapping(sum, product, std::plus<>{});
-                });
-                return sum;
-              });
+          return build(access, resultRows, resultCols, left.rowBound(), right.colBound(),
+                       [&](int i, int j) MATRIX_INLINE_LAMBDA {
+                         T sum{};
+                         matrix_detail::countUp(left.colBound(), [&](int k) MATRIX_INLINE_LAMBDA {
+                           const T a = left.get(i, k);
+                           const T b = right.get(k, j);
+                           const T product =
+                               matrix_detail::applyWrapping(a, b, std::multiplies<>{});
+                           sum = matrix_detail::applyWrapping(sum, product, std::plus<>{});
+                         });
+                         return sum;
+                       });
         },
         *this, other);
   }
@@ -313,7 +318,7 @@ class Matrix {
           const int resultRows = own.cols();
           const int resultCols = own.rows();
           return build(access, resultRows, resultCols, own.colBound(), own.rowBound(),
-                       [&](int i, int j) { return own.get(j, i); });
+                       [&](int i, int j) MATRIX_INLINE_LAMBDA { return own.get(j, i); });
         },
         *this);
   }
@@ -371,14 +376,13 @@ class Matrix {
 
   // The frame of every operation that builds a matrix: a fresh rowCount x colCount result,
   // whose every position in the loop is written with valueAt(i, j). The result is exactly a
-  // Matrix, so its set is Matrix's own. Declared inline as a hint to the inliners, as the
-  // loop frames are.
+  // Matrix, so its set is Matrix's own.
   template <typename Access, typename RowBound, typename ColBound, typename ValueAt>
-  inline static Matrix build(Access access, int rowCount, int colCount, RowBound rowBound,
-                             ColBound colBound, ValueAt valueAt) {
+  MATRIX_ALWAYS_INLINE static Matrix build(Access access, int rowCount, int colCount,
+                                           RowBound rowBound, ColBound colBound, ValueAt valueAt) {
     Matrix result(rowCount, colCount, Fill::unset);
     const auto target = access.result(result);
-    matrix_detail::eachPosition(rowBound, colBound, [&](int i, int j) {
+    matrix_detail::eachPosition(rowBound, colBound, [&](int i, int j) MATRIX_INLINE_LAMBDA {
       const T value = valueAt(i, j);
       target.set(i, j, value);
     });
@@ -399,11 +403,12 @@ class Matrix {
           const int ownCols = own.cols();
           const int otherCols = theirs.cols();
           if (ownCols != otherCols) matrix_detail::fail(mismatchText);
-          return build(access, ownRows, ownCols, own.rowBound(), own.colBound(), [&](int i, int j) {
-            const T mine = own.get(i, j);
-            const T their = theirs.get(i, j);
-            return matrix_detail::applyWrapping(mine, their, operation);
-          });
+          return build(access, ownRows, ownCols, own.rowBound(), own.colBound(),
+                       [&](int i, int j) MATRIX_INLINE_LAMBDA {
+                         const T mine = own.get(i, j);
+                         const T their = theirs.get(i, j);
+                         return matrix_detail::applyWrapping(mine, their, operation);
+                       });
         },
         *this, other);
   }
@@ -418,8 +423,9 @@ class Matrix {
     rows = rowCount;
     cols = colCount;
     const matrix_detail::Stored<T, T> target{rowCount, colCount, elements.get()};
-    matrix_detail::eachPosition(rowCount, colCount,
-                                [&](int i, int j) { target.set(i, j, source.get(i, j)); });
+    matrix_detail::eachPosition(rowCount, colCount, [&](int i, int j) MATRIX_INLINE_LAMBDA {
+      target.set(i, j, source.get(i, j));
+    });
   }
 
   // swap's steps: the other matrix's values are saved, it takes this matrix's shape and
@@ -436,8 +442,9 @@ class Matrix {
     const std::unique_ptr<T[]> saved =
         matrix_detail::allocateElements<T>(otherRows, otherCols, Fill::unset);
     const matrix_detail::Stored<T, T> savedValues{otherRows, otherCols, saved.get()};
-    matrix_detail::eachPosition(otherRows, otherCols,
-                                [&](int i, int j) { savedValues.set(i, j, theirs.get(i, j)); });
+    matrix_detail::eachPosition(otherRows, otherCols, [&](int i, int j) MATRIX_INLINE_LAMBDA {
+      savedValues.set(i, j, theirs.get(i, j));
+    });
     auto restorer = access.restorer(other, savedValues);
     auto own = access.write(*this);
     const int ownRows = own.rows();
@@ -448,12 +455,14 @@ class Matrix {
     // A handle of its own, so that compilers keep its counts and array in registers.
     const auto theirsTarget = theirsNext.values;
     if (self) own = theirsTarget;
-    matrix_detail::eachPosition(own.rowBound(), own.colBound(),
-                                [&](int i, int j) { theirsTarget.set(i, j, own.get(i, j)); });
+    matrix_detail::eachPosition(
+        own.rowBound(), own.colBound(),
+        [&](int i, int j) MATRIX_INLINE_LAMBDA { theirsTarget.set(i, j, own.get(i, j)); });
     auto ownNext = access.reshape(*this, otherRows, otherCols, Fill::unset);
     const auto ownTarget = ownNext.values;
-    matrix_detail::eachPosition(otherRows, otherCols,
-                                [&](int i, int j) { ownTarget.set(i, j, savedValues.get(i, j)); });
+    matrix_detail::eachPosition(otherRows, otherCols, [&](int i, int j) MATRIX_INLINE_LAMBDA {
+      ownTarget.set(i, j, savedValues.get(i, j));
+    });
     access.install(other, theirsNext);
     access.install(*this, ownNext);
     restorer.dismiss();
@@ -545,8 +554,9 @@ Matrix<T> mapElements(const Matrix<T>& m, ValueOf valueOf) {
         const int colCount = own.cols();
         Matrix<T> result(rowCount, colCount);
         const auto target = access.result(result);
-        eachPosition(own.rowBound(), own.colBound(),
-                     [&](int i, int j) { target.set(i, j, valueOf(own.get(i, j))); });
+        eachPosition(own.rowBound(), own.colBound(), [&](int i, int j) MATRIX_INLINE_LAMBDA {
+          target.set(i, j, valueOf(own.get(i, j)));
+        });
         return result;
       },
       m);
@@ -677,7 +687,7 @@ template <typename T>
         const int colCount = own.cols();
         if (rowCount != colCount) matrix_detail::fail("trace: not square");
         T sum{};
-        matrix_detail::countUp(own.rowBound(), [&](int i) {
+        matrix_detail::countUp(own.rowBound(), [&](int i) MATRIX_INLINE_LAMBDA {
           sum = matrix_detail::applyWrapping(sum, own.get(i, i), std::plus<>{});
         });
         return sum;
@@ -720,11 +730,12 @@ template <typename T>
         const int leftCols = left.cols();
         const int rightCols = right.cols();
         if (leftCols != rightCols) return false;
-        return matrix_detail::eachPosition(left.rowBound(), left.colBound(), [&](int i, int j) {
-          const T x = left.get(i, j);
-          const T y = right.get(i, j);
-          return x == y || (x > y ? x - y : y - x) <= tolerance;
-        });
+        return matrix_detail::eachPosition(left.rowBound(), left.colBound(),
+                                           [&](int i, int j) MATRIX_INLINE_LAMBDA {
+                                             const T x = left.get(i, j);
+                                             const T y = right.get(i, j);
+                                             return x == y || (x > y ? x - y : y - x) <= tolerance;
+                                           });
       },
       a, b);
 }

@@ -6,6 +6,8 @@
 
 #include <climits>
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 #include "support/matrix_test_common.h"
 
@@ -191,6 +193,28 @@ TEST(ViewsTest, ShapeAndStorageOperations) {
     EXPECT_EQ(elementsOf(a), c.a);
     EXPECT_EQ(elementsOf(b), c.b);
   }
+}
+
+// std::swap would copy one view, which makes a second view of the same matrix, then assign values
+// through the other, so both matrices would end with one side's values. Views are not
+// move-assignable, so std::swap does not compile for them, and the unqualified swap takes the
+// member swap, which exchanges the values.
+TEST(ViewsTest, SwapOfTwoViewsExchangesValuesAndStdSwapIsRefused) {
+  static_assert(!std::is_move_assignable_v<TransposedView<int>>);
+  static_assert(!std::is_move_assignable_v<BlockView<int>>);
+  Matrix<int> p{{1, 2}, {3, 4}};
+  Matrix<int> q{{5, 6}, {7, 8}};
+  TransposedView<int> viewOfP(p);
+  TransposedView<int> viewOfQ(q);
+  using std::swap;
+  swap(viewOfP, viewOfQ);
+  EXPECT_EQ(elementsOf(p), (ElementRows{{5, 6}, {7, 8}}));
+  EXPECT_EQ(elementsOf(q), (ElementRows{{1, 2}, {3, 4}}));
+
+  BlockView<int> top(p, 1, 1, 1, 2);
+  BlockView<int> bottom(p, 2, 1, 1, 2);
+  swap(top, bottom);
+  EXPECT_EQ(elementsOf(p), (ElementRows{{7, 8}, {5, 6}}));
 }
 
 TEST(TransposedViewTest, MapsPositionsAndFollowsTheShape) {

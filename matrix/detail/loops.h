@@ -7,11 +7,13 @@
 #include <limits>
 #include <type_traits>
 
+#include "config.h"
+
 namespace matrix_detail {
 
 // A visit that returns bool stops its loop by returning false; the frame then returns false.
 template <typename Visit>
-bool visitAt(Visit& visit, int k) {
+MATRIX_ALWAYS_INLINE bool visitAt(Visit& visit, int k) {
   if constexpr (std::is_void_v<decltype(visit(k))>) {
     visit(k);
     return true;
@@ -25,11 +27,8 @@ bool visitAt(Visit& visit, int k) {
 // end. After k = INT_MAX the test INT_MAX + 1 <= bound() fails for every bound, so bound() is
 // asked and the loop ends instead of overflowing k.
 //
-// The frames are declared inline, which both compilers' inliners take as a hint: without it,
-// clang -O2 leaves the innermost loops of the nested frames in calls of their own, and the
-// workload costs 8% more instructions with clang -O2 and 5% more with g++ -O2.
 template <typename Bound, typename Visit>
-inline bool countUp(Bound bound, Visit visit) {
+MATRIX_ALWAYS_INLINE bool countUp(Bound bound, Visit visit) {
   for (int k = 1; k <= bound(); ++k) {
     if (!visitAt(visit, k)) return false;
     if (k == std::numeric_limits<int>::max()) {
@@ -44,7 +43,7 @@ inline bool countUp(Bound bound, Visit visit) {
 // a bound of INT_MAX needs no stop of its own, and the loop has one exit, which lets compilers
 // vectorise it.
 template <typename Visit>
-inline bool countUp(int bound, Visit visit) {
+MATRIX_ALWAYS_INLINE bool countUp(int bound, Visit visit) {
   for (int k = 0; k < bound; ++k) {
     if (!visitAt(visit, k + 1)) return false;
   }
@@ -53,9 +52,10 @@ inline bool countUp(int bound, Visit visit) {
 
 // Every position in row-major order, rows outer.
 template <typename RowBound, typename ColBound, typename Visit>
-inline bool eachPosition(RowBound rowBound, ColBound colBound, Visit visit) {
-  return countUp(rowBound,
-                 [&](int i) { return countUp(colBound, [&](int j) { return visit(i, j); }); });
+MATRIX_ALWAYS_INLINE bool eachPosition(RowBound rowBound, ColBound colBound, Visit visit) {
+  return countUp(rowBound, [&](int i) MATRIX_INLINE_LAMBDA {
+    return countUp(colBound, [&](int j) MATRIX_INLINE_LAMBDA { return visit(i, j); });
+  });
 }
 
 }  // namespace matrix_detail
