@@ -126,12 +126,16 @@ BENCHMARK_CAPTURE(Reference, CopyConstruct, [](const RawMatrix& a, const RawMatr
 })->Apply(sizes);
 
 // Copy-and-swap: a copy of the source, a saved copy of that, and both sides resized and written.
-BENCHMARK_CAPTURE(Library, Assign, [](Matrix<int>& target, const Matrix<int>& source) {
-  target = source;
-})->Apply(sizes)->Arg(256);
-BENCHMARK_CAPTURE(Reference, Assign, [](RawMatrix& target, const RawMatrix& source) {
-  reference::assign(target, source);
-})->Apply(sizes)->Arg(256);
+BENCHMARK_CAPTURE(Library, Assign,
+                  [](Matrix<int>& target, const Matrix<int>& source) { target = source; })
+    ->Apply(sizes)
+    ->Arg(256);
+BENCHMARK_CAPTURE(Reference, Assign,
+                  [](RawMatrix& target, const RawMatrix& source) {
+                    reference::assign(target, source);
+                  })
+    ->Apply(sizes)
+    ->Arg(256);
 
 BENCHMARK_CAPTURE(Library, Add, [](const Matrix<int>& a, const Matrix<int>& b) {
   return a.add(b);

@@ -106,7 +106,8 @@ inline RawMatrix multiply(const RawMatrix& a, const RawMatrix& b) {
   for (int i = 0; i < rows; ++i) {
     for (int j = 0; j < cols; ++j) {
       unsigned sum = 0;
-      for (int k = 0; k < inner; ++k) sum += bits(left[entry(i, k, inner)]) * bits(right[entry(k, j, cols)]);
+      for (int k = 0; k < inner; ++k)
+        sum += bits(left[entry(i, k, inner)]) * bits(right[entry(k, j, cols)]);
       to[entry(i, j, cols)] = wrap(sum);
     }
   }
@@ -140,7 +141,8 @@ inline RawMatrix subtract(const RawMatrix& a, const RawMatrix& b) {
 
 inline RawMatrix add(const RawMatrix& a, int scalar) {
   const int* x = a.elements.get();
-  return elementwise(a, [x, scalar](std::ptrdiff_t at) { return wrap(bits(x[at]) + bits(scalar)); });
+  return elementwise(a,
+                     [x, scalar](std::ptrdiff_t at) { return wrap(bits(x[at]) + bits(scalar)); });
 }
 
 inline RawMatrix transpose(const RawMatrix& a) {

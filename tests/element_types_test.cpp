@@ -10,6 +10,7 @@
 #include <string>
 #include <type_traits>
 
+#include "support/matrix_element_types.h"
 #include "support/matrix_test_common.h"
 
 namespace {
@@ -134,20 +135,7 @@ struct Rendering<double> {
 template <typename T>
 class ElementTypeTest : public testing::Test {};
 
-struct ElementTypeNames {
-  template <typename T>
-  static std::string GetName(int /*index*/) {
-    if constexpr (std::is_same_v<T, int>) return "Int";
-    if constexpr (std::is_same_v<T, long long>) return "LongLong";
-    if constexpr (std::is_same_v<T, unsigned>) return "Unsigned";
-    if constexpr (std::is_same_v<T, std::int8_t>) return "Int8";
-    if constexpr (std::is_same_v<T, double>) return "Double";
-    return "Other";
-  }
-};
-
-using ElementTypes = testing::Types<int, long long, unsigned, std::int8_t, double>;
-TYPED_TEST_SUITE(ElementTypeTest, ElementTypes, ElementTypeNames);
+TYPED_TEST_SUITE(ElementTypeTest, matrix_test::ElementTypes, matrix_test::ElementTypeNames);
 
 TYPED_TEST(ElementTypeTest, ConstructsAndStoresEveryValue) {
   using T = TypeParam;

@@ -27,7 +27,7 @@ struct HasElementOperators<
 template <typename T>
 constexpr bool isElementType =
     std::is_same_v<T, std::remove_cv_t<T>> && !std::is_same_v<T, bool> &&
-    (std::is_arithmetic_v<T> || std::is_class_v<T>) && std::is_default_constructible_v<T> &&
+    (std::is_arithmetic_v<T> || std::is_class_v<T>)&&std::is_default_constructible_v<T> &&
     std::is_constructible_v<T, int> && std::is_copy_constructible_v<T> &&
     std::is_copy_assignable_v<T> && HasElementOperators<T>::value;
 

@@ -5,11 +5,11 @@
 #include <ostream>
 
 // Every operator the library uses, so that only the named lack remains.
-#define MATRIX_TEST_OPERATORS(Type)                                                   \
-  friend Type operator+(Type a, Type) { return a; }                                   \
-  friend Type operator-(Type a, Type) { return a; }                                   \
-  friend Type operator*(Type a, Type) { return a; }                                   \
-  friend bool operator==(Type, Type) { return true; }                                 \
+#define MATRIX_TEST_OPERATORS(Type)                   \
+  friend Type operator+(Type a, Type) { return a; }   \
+  friend Type operator-(Type a, Type) { return a; }   \
+  friend Type operator*(Type a, Type) { return a; }   \
+  friend bool operator==(Type, Type) { return true; } \
   friend std::ostream& operator<<(std::ostream& os, const Type&) { return os << '0'; }
 
 #if defined(NO_CONVERSION_FROM_ONE)
