@@ -21,6 +21,7 @@
 #include "detail/access.h"
 #include "detail/elements.h"
 #include "detail/errors.h"
+#include "detail/functions.h"
 #include "detail/loops.h"
 #include "detail/render.h"
 #include "detail/storage.h"
@@ -539,64 +540,6 @@ template <typename T>
 std::ostream& operator<<(std::ostream& os, const Matrix<T>& m) {
   return m.print(os);
 }
-
-namespace matrix_detail {
-
-// The frame of the free functions that build a matrix of m's shape, over the access policies of
-// the member operations: m's rows, then its columns, then each element read through get and
-// valueOf(element) written to the same position of the result.
-template <typename T, typename ValueOf>
-Matrix<T> mapElements(const Matrix<T>& m, ValueOf valueOf) {
-  return dispatch<T>(
-      [&](auto access) {
-        const auto own = access.read(m);
-        const int rowCount = own.rows();
-        const int colCount = own.cols();
-        Matrix<T> result(rowCount, colCount);
-        const auto target = access.result(result);
-        eachPosition(own.rowBound(), own.colBound(), [&](int i, int j) MATRIX_INLINE_LAMBDA {
-          target.set(i, j, valueOf(own.get(i, j)));
-        });
-        return result;
-      },
-      m);
-}
-
-// -value: wrapping for integral types (the negation of the lowest value is itself), the sign
-// flipped for floating-point types (so -0.0 for 0.0), T{} - value for class types.
-template <typename T>
-T negated(T value) {
-  if constexpr (std::is_integral_v<T>) {
-    return applyWrapping(T{}, value, std::minus<>{});
-  } else if constexpr (std::is_floating_point_v<T>) {
-    return -value;
-  } else {
-    return T{} - value;
-  }
-}
-
-// m to the power exponent >= 1 by repeated squaring. m itself is the left operand of every
-// product it takes part in, so its own multiply runs for those; the squares of the partial
-// results, exact matrices, take the direct path.
-template <typename T>
-Matrix<T> raisedTo(const Matrix<T>& m, int exponent);
-
-// m to the power 2 * half.
-template <typename T>
-Matrix<T> squareOfPower(const Matrix<T>& m, int half) {
-  if (half == 1) return m.multiply(m);
-  const Matrix<T> root = raisedTo(m, half);
-  return root.multiply(root);
-}
-
-template <typename T>
-Matrix<T> raisedTo(const Matrix<T>& m, int exponent) {
-  if (exponent == 1) return Matrix<T>(m);
-  if (exponent % 2 == 0) return squareOfPower(m, exponent / 2);
-  return m.multiply(squareOfPower(m, exponent / 2));
-}
-
-}  // namespace matrix_detail
 
 /// A matrix of m's shape with every element times scalar (integral elements wrap).
 template <typename T>
