@@ -183,7 +183,8 @@ class BlockView : public MatrixView<T> {
   /// viewed.getRows() and firstCol + colCount - 1 <= viewed.getCols(). An empty block may start
   /// just past the last row or column.
   BlockView(Matrix<T>& viewed, int firstRow, int firstCol, int rowCount, int colCount)
-      : viewedMatrix(requireInside(viewed, firstRow, firstCol, rowCount, colCount)),
+      : viewedMatrix(matrix_detail::requireBlockInside(
+            viewed, firstRow, firstCol, rowCount, colCount, "BlockView: block outside the matrix")),
         rowOffset(firstRow - 1),
         colOffset(firstCol - 1),
         blockRows(rowCount),
@@ -221,17 +222,6 @@ class BlockView : public MatrixView<T> {
   int getCols() const override { return blockCols; }
 
  private:
-  // Runs before any member is set, so that no offset is computed from a refused argument.
-  static Matrix<T>& requireInside(Matrix<T>& viewed, int firstRow, int firstCol, int rowCount,
-                                  int colCount) {
-    // In long long, so that no sum of the arguments can overflow.
-    const bool inside = firstRow >= 1 && firstCol >= 1 && rowCount >= 0 && colCount >= 0 &&
-                        firstRow - 1LL + rowCount <= viewed.getRows() &&
-                        firstCol - 1LL + colCount <= viewed.getCols();
-    if (!inside) matrix_detail::fail("BlockView: block outside the matrix");
-    return viewed;
-  }
-
   Matrix<T>& viewedMatrix;
   int rowOffset;
   int colOffset;
@@ -362,7 +352,9 @@ class ReadOnlyBlockView : public ReadOnlyView<T> {
   /// viewed must outlive the view. Throws "ReadOnlyBlockView: block outside the matrix" unless
   /// the block lies inside viewed, as BlockView requires.
   ReadOnlyBlockView(const Matrix<T>& viewed, int firstRow, int firstCol, int rowCount, int colCount)
-      : viewedMatrix(requireInside(viewed, firstRow, firstCol, rowCount, colCount)),
+      : viewedMatrix(
+            matrix_detail::requireBlockInside(viewed, firstRow, firstCol, rowCount, colCount,
+                                              "ReadOnlyBlockView: block outside the matrix")),
         rowOffset(firstRow - 1),
         colOffset(firstCol - 1),
         blockRows(rowCount),
@@ -396,16 +388,6 @@ class ReadOnlyBlockView : public ReadOnlyView<T> {
   int getCols() const override { return blockCols; }
 
  private:
-  static const Matrix<T>& requireInside(const Matrix<T>& viewed, int firstRow, int firstCol,
-                                        int rowCount, int colCount) {
-    // In long long, so that no sum of the arguments can overflow.
-    const bool inside = firstRow >= 1 && firstCol >= 1 && rowCount >= 0 && colCount >= 0 &&
-                        firstRow - 1LL + rowCount <= viewed.getRows() &&
-                        firstCol - 1LL + colCount <= viewed.getCols();
-    if (!inside) matrix_detail::fail("ReadOnlyBlockView: block outside the matrix");
-    return viewed;
-  }
-
   const Matrix<T>& viewedMatrix;
   int rowOffset;
   int colOffset;

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "support/matrix_implementations.h"
 #include "support/matrix_test_common.h"
 
 namespace {
@@ -103,25 +104,8 @@ TEST(ReadOnlyViewsTest, RefusePositionsOutsideTheViewBeforeTheViewedMatrix) {
 }
 
 TEST(ReadOnlyViewsTest, BlockMustLieInsideTheViewedMatrix) {
-  struct Case {
-    int firstRow;
-    int firstCol;
-    int rowCount;
-    int colCount;
-    bool inside;
-  };
-  // On a 3 x 4 matrix.
-  const Case cases[] = {
-      {1, 1, 3, 4, true},  // the whole matrix
-      {4, 1, 0, 4, true},  // empty, just past the last row
-      {0, 1, 1, 1, false},       {1, 0, 1, 1, false},
-      {2, 1, 3, 1, false},                                   // one row past the end
-      {1, 2, 1, 4, false},                                   // one column past the end
-      {1, 1, -1, 1, false},      {INT_MAX, 1, 1, 1, false},  // the end would overflow int
-      {2, 2, 1, INT_MAX, false},
-  };
   const Matrix<int> a(3, 4);
-  for (const Case& c : cases) {
+  for (const auto& c : matrix_test::blockPlacementsOn3x4) {
     SCOPED_TRACE(testing::Message() << "at (" << c.firstRow << ", " << c.firstCol << "), "
                                     << c.rowCount << " x " << c.colCount);
     if (c.inside) {

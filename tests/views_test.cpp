@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "support/matrix_implementations.h"
 #include "support/matrix_test_common.h"
 
 namespace {
@@ -278,29 +279,7 @@ TEST(BlockViewTest, RefusesPositionsOutsideTheBlockBeforeTheViewedMatrix) {
 }
 
 TEST(BlockViewTest, BlockMustLieInsideTheViewedMatrix) {
-  struct Case {
-    int firstRow;
-    int firstCol;
-    int rowCount;
-    int colCount;
-    bool inside;
-  };
-  // On a 3 x 4 matrix.
-  const Case cases[] = {
-      {1, 1, 3, 4, true},  // the whole matrix
-      {3, 4, 1, 1, true},  // the last element
-      {4, 1, 0, 4, true},  // empty, just past the last row
-      {1, 5, 3, 0, true},  // empty, just past the last column
-      {0, 1, 1, 1, false},       {1, 0, 1, 1, false},
-      {2, 1, 3, 1, false},  // one row past the end
-      {1, 2, 1, 4, false},  // one column past the end
-      {5, 1, 0, 1, false},  // empty, but not next to the matrix
-      {1, 1, -1, 1, false},      {1, 1, 1, -1, false},
-      {INT_MIN, 1, 1, 1, false}, {1, INT_MIN, 1, 1, false},
-      {INT_MAX, 1, 1, 1, false},  // the end would overflow int
-      {2, 2, INT_MAX, 1, false}, {2, 2, 1, INT_MAX, false},
-  };
-  for (const Case& c : cases) {
+  for (const auto& c : matrix_test::blockPlacementsOn3x4) {
     SCOPED_TRACE(testing::Message() << "at (" << c.firstRow << ", " << c.firstCol << "), "
                                     << c.rowCount << " x " << c.colCount);
     Matrix<int> a(3, 4);

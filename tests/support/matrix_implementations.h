@@ -7,6 +7,7 @@
 #include <matrix/Matrix.h>
 #include <matrix/Views.h>
 
+#include <climits>
 #include <initializer_list>
 #include <memory>
 #include <ostream>
@@ -173,6 +174,29 @@ class ImplementationTest : public testing::TestWithParam<Implementation> {
       if (GetParam().kind == Implementation::Kind::Exact) break;
     }
   }
+};
+
+// Blocks of a 3 x 4 matrix, and whether each lies inside it, for the block views' constructors.
+struct BlockPlacement {
+  int firstRow;
+  int firstCol;
+  int rowCount;
+  int colCount;
+  bool inside;
+};
+inline const BlockPlacement blockPlacementsOn3x4[] = {
+    {1, 1, 3, 4, true},  // the whole matrix
+    {3, 4, 1, 1, true},  // the last element
+    {4, 1, 0, 4, true},  // empty, just past the last row
+    {1, 5, 3, 0, true},  // empty, just past the last column
+    {0, 1, 1, 1, false},       {1, 0, 1, 1, false},
+    {2, 1, 3, 1, false},  // one row past the end
+    {1, 2, 1, 4, false},  // one column past the end
+    {5, 1, 0, 1, false},  // empty, but not next to the matrix
+    {1, 1, -1, 1, false},      {1, 1, 1, -1, false},
+    {INT_MIN, 1, 1, 1, false}, {1, INT_MIN, 1, 1, false},
+    {INT_MAX, 1, 1, 1, false},  // the end would overflow int
+    {2, 2, INT_MAX, 1, false}, {2, 2, 1, INT_MAX, false},
 };
 
 }  // namespace matrix_test
