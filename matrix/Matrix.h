@@ -78,7 +78,7 @@ class Matrix {
   /// An independent copy of source as it presents itself: asks for its rows, then its columns,
   /// then reads it row by row through get.
   Matrix(const Matrix& source) : rows(0), cols(0) {
-    dispatch([&](auto access) { copyFrom(access.read(source)); }, source);
+    matrix_detail::dispatch<T>([&](auto access) { copyFrom(access.read(source)); }, source);
   }
 
   /// A copy of source with each element converted as static_cast<T> converts it, as in
@@ -86,7 +86,7 @@ class Matrix {
   /// columns, then row by row through get.
   template <typename U, typename = std::enable_if_t<!std::is_same_v<U, T>>>
   explicit Matrix(const Matrix<U>& source) : rows(0), cols(0) {
-    matrix_detail::dispatch<U>(
+    matrix_detail::dispatch<U, T>(
         [&](auto access) {
           using Source = decltype(access.read(source));
           // The source's handle, reading each element as a T.
@@ -127,7 +127,7 @@ class Matrix {
   /// both sides; no array changes hands. Swapping with itself keeps shape and values. Unlike a
   /// usual swap it can throw: it allocates, and get/set may be overridden.
   virtual void swap(Matrix& other) {  // NOLINT(bugprone-exception-escape)
-    dispatch([&](auto access) { exchangeWith(access, other); }, *this, other);
+    matrix_detail::dispatch<T>([&](auto access) { exchange(access, other); }, *this, other);
   }
 
   /// The element at (row, col). Throws "get: OOB row" unless 1 <= row <= getRows() and row is
@@ -152,23 +152,15 @@ class Matrix {
 
   /// A matrix of this shape with scalar added to every element. Throws no MatrixException.
   [[nodiscard]] virtual Matrix add(T scalar) const {
-    return dispatch(
-        [&](auto access) {
-          const auto own = access.read(*this);
-          const int resultRows = own.rows();
-          const int resultCols = own.cols();
-          return build(access, resultRows, resultCols, own.rowBound(), own.colBound(),
-                       [&](int i, int j) MATRIX_INLINE_LAMBDA {
-                         return matrix_detail::applyWrapping(own.get(i, j), scalar, std::plus<>{});
-                       });
-        },
-        *this);
+    return matrix_detail::mapElements(*this, [&](const T& value) MATRIX_INLINE_LAMBDA {
+      return matrix_detail::applyWrapping(value, scalar, std::plus<>{});
+    });
   }
 
   /// Exchanges rows row1 and row2. Throws "rowSwap: OOB row" for either row outside
   /// 1..getRows(), before anything is read or written.
   virtual void rowSwap(int row1, int row2) {
-    dispatch(
+    matrix_detail::dispatch<T>(
         [&](auto access) {
           const auto own = access.write(*this);
           if (!hasRow(own, row1) || !hasRow(own, row2)) matrix_detail::fail("rowSwap: OOB row");
@@ -185,7 +177,7 @@ class Matrix {
   /// Multiplies every element of row by factor. Throws "rowMultiply: OOB row" unless
   /// 1 <= row <= getRows(), changing nothing.
   virtual void rowMultiply(int row, T factor) {
-    dispatch(
+    matrix_detail::dispatch<T>(
         [&](auto access) {
           const auto own = access.write(*this);
           if (!hasRow(own, row)) matrix_detail::fail("rowMultiply: OOB row");
@@ -201,7 +193,7 @@ class Matrix {
   /// rowAdd(r, r, f) scales row r by 1 + f. Throws "rowAdd: OOB row" for either row outside
   /// 1..getRows(), changing nothing.
   virtual void rowAdd(int target, int source, T factor) {
-    dispatch(
+    matrix_detail::dispatch<T>(
         [&](auto access) {
           const auto own = access.write(*this);
           if (!hasRow(own, target) || !hasRow(own, source)) matrix_detail::fail("rowAdd: OOB row");
@@ -218,16 +210,11 @@ class Matrix {
   /// True for the same shape and equal elements; stops at the first difference. Throws nothing
   /// of its own.
   [[nodiscard]] virtual bool equals(const Matrix& other) const {
-    return dispatch(
+    return matrix_detail::dispatch<T>(
         [&](auto access) {
           const auto own = access.read(*this);
           const auto theirs = access.read(other);
-          const int ownRows = own.rows();
-          const int otherRows = theirs.rows();
-          if (ownRows != otherRows) return false;
-          const int ownCols = own.cols();
-          const int otherCols = theirs.cols();
-          if (ownCols != otherCols) return false;
+          if (!matrix_detail::commonShape(own, theirs)) return false;
           return matrix_detail::eachPosition(own.rowBound(), own.colBound(),
                                              [&](int i, int j) MATRIX_INLINE_LAMBDA {
                                                const T mine = own.get(i, j);
@@ -241,7 +228,7 @@ class Matrix {
   /// True when every element is 0, also for a matrix with no elements. Throws nothing of its
   /// own.
   [[nodiscard]] virtual bool isZero() const {
-    return dispatch(
+    return matrix_detail::dispatch<T>(
         [&](auto access) {
           const auto own = access.read(*this);
           return matrix_detail::eachPosition(
@@ -255,7 +242,7 @@ class Matrix {
   /// 0 x 0 matrix is the identity of size 0. Stops at the first element that decides. Throws
   /// nothing of its own.
   [[nodiscard]] virtual bool isIdentity() const {
-    return dispatch(
+    return matrix_detail::dispatch<T>(
         [&](auto access) {
           const auto own = access.read(*this);
           const int ownRows = own.rows();
@@ -286,7 +273,7 @@ class Matrix {
   /// The getRows() x other.getCols() product, this on the left, by the naive i-j-k loop.
   /// Throws "multiply: incompatible matrices" unless getCols() equals other.getRows().
   [[nodiscard]] virtual Matrix multiply(const Matrix& other) const {
-    return dispatch(
+    return matrix_detail::dispatch<T>(
         [&](auto access) {
           const auto left = access.read(*this);
           const auto right = access.read(other);
@@ -295,31 +282,32 @@ class Matrix {
           if (innerCount != otherRows) matrix_detail::fail("multiply: incompatible matrices");
           const int resultRows = left.rows();
           const int resultCols = right.cols();
-          return build(access, resultRows, resultCols, left.rowBound(), right.colBound(),
-                       [&](int i, int j) MATRIX_INLINE_LAMBDA {
-                         T sum{};
-                         matrix_detail::countUp(left.colBound(), [&](int k) MATRIX_INLINE_LAMBDA {
-                           const T a = left.get(i, k);
-                           const T b = right.get(k, j);
-                           const T product =
-                               matrix_detail::applyWrapping(a, b, std::multiplies<>{});
-                           sum = matrix_detail::applyWrapping(sum, product, std::plus<>{});
-                         });
-                         return sum;
-                       });
+          return matrix_detail::build<T>(
+              access, resultRows, resultCols, left.rowBound(), right.colBound(),
+              [&](int i, int j) MATRIX_INLINE_LAMBDA {
+                T sum{};
+                matrix_detail::countUp(left.colBound(), [&](int k) MATRIX_INLINE_LAMBDA {
+                  const T a = left.get(i, k);
+                  const T b = right.get(k, j);
+                  const T product = matrix_detail::applyWrapping(a, b, std::multiplies<>{});
+                  sum = matrix_detail::applyWrapping(sum, product, std::plus<>{});
+                });
+                return sum;
+              });
         },
         *this, other);
   }
 
   /// The getCols() x getRows() matrix whose (i, j) is this matrix's (j, i).
   [[nodiscard]] virtual Matrix transpose() const {
-    return dispatch(
+    return matrix_detail::dispatch<T>(
         [&](auto access) {
           const auto own = access.read(*this);
           const int resultRows = own.cols();
           const int resultCols = own.rows();
-          return build(access, resultRows, resultCols, own.colBound(), own.rowBound(),
-                       [&](int i, int j) MATRIX_INLINE_LAMBDA { return own.get(j, i); });
+          return matrix_detail::build<T>(
+              access, resultRows, resultCols, own.colBound(), own.rowBound(),
+              [&](int i, int j) MATRIX_INLINE_LAMBDA { return own.get(j, i); });
         },
         *this);
   }
@@ -338,8 +326,8 @@ class Matrix {
   /// their line). Every line but the last border line ends in a line break, so a matrix with
   /// no rows gives the top border and one line break.
   virtual std::string toString() const {
-    return dispatch([&](auto access) { return matrix_detail::renderGrid(access.read(*this)); },
-                    *this);
+    return matrix_detail::dispatch<T>(
+        [&](auto access) { return matrix_detail::renderGrid(access.read(*this)); }, *this);
   }
 
   /// Gives the matrix a new shape with every element 0. The new array is allocated first, so
@@ -357,11 +345,6 @@ class Matrix {
         cols(colCount),
         elements(matrix_detail::allocateElements<T>(rowCount, colCount, fill)) {}
 
-  template <typename Operation, typename... Matrices>
-  static decltype(auto) dispatch(Operation&& operation, const Matrices&... matrices) {
-    return matrix_detail::dispatch<T>(std::forward<Operation>(operation), matrices...);
-  }
-
   // The checks of get and set: the row against getRows(), as callers see it, then row and
   // column against the stored counts, which the storage formula uses, so that an override of
   // getRows alone cannot reach past the array.
@@ -375,106 +358,111 @@ class Matrix {
     return row >= 1 && row <= matrix.rows();
   }
 
-  // The frame of every operation that builds a matrix: a fresh rowCount x colCount result,
-  // whose every position in the loop is written with valueAt(i, j). The result is exactly a
-  // Matrix, so its set is Matrix's own.
-  template <typename Access, typename RowBound, typename ColBound, typename ValueAt>
-  MATRIX_ALWAYS_INLINE static Matrix build(Access access, int rowCount, int colCount,
-                                           RowBound rowBound, ColBound colBound, ValueAt valueAt) {
-    Matrix result(rowCount, colCount, Fill::unset);
-    const auto target = access.result(result);
-    matrix_detail::eachPosition(rowBound, colBound, [&](int i, int j) MATRIX_INLINE_LAMBDA {
-      const T value = valueAt(i, j);
-      target.set(i, j, value);
-    });
-    return result;
-  }
-
   // The shared frame of add and subtract: rows are compared before columns are asked for, and
   // this matrix's element is read before the other's.
   template <typename Operation>
   Matrix combine(const Matrix& other, const char* mismatchText, Operation operation) const {
-    return dispatch(
+    return matrix_detail::dispatch<T>(
         [&](auto access) {
           const auto own = access.read(*this);
           const auto theirs = access.read(other);
-          const int ownRows = own.rows();
-          const int otherRows = theirs.rows();
-          if (ownRows != otherRows) matrix_detail::fail(mismatchText);
-          const int ownCols = own.cols();
-          const int otherCols = theirs.cols();
-          if (ownCols != otherCols) matrix_detail::fail(mismatchText);
-          return build(access, ownRows, ownCols, own.rowBound(), own.colBound(),
-                       [&](int i, int j) MATRIX_INLINE_LAMBDA {
-                         const T mine = own.get(i, j);
-                         const T their = theirs.get(i, j);
-                         return matrix_detail::applyWrapping(mine, their, operation);
-                       });
+          const auto shape = matrix_detail::commonShape(own, theirs);
+          if (!shape) matrix_detail::fail(mismatchText);
+          return matrix_detail::build<T>(access, shape->rows, shape->cols, own.rowBound(),
+                                         own.colBound(), [&](int i, int j) MATRIX_INLINE_LAMBDA {
+                                           const T mine = own.get(i, j);
+                                           const T their = theirs.get(i, j);
+                                           return matrix_detail::applyWrapping(mine, their,
+                                                                               operation);
+                                         });
         },
         *this, other);
   }
 
-  // The body of the copy constructor: the matrix under construction is exactly a Matrix, and
-  // its whole array is written here.
+  // The body of the copy constructor: source's rows, then its columns, then its elements.
   template <typename Source>
-  void copyFrom(Source source) {
+  void copyFrom(const Source& source) {
     const int rowCount = source.rows();
     const int colCount = source.cols();
-    elements = matrix_detail::allocateElements<T>(rowCount, colCount, Fill::unset);
-    rows = rowCount;
-    cols = colCount;
-    const matrix_detail::Stored<T, T> target{rowCount, colCount, elements.get()};
+    install(rowCount, colCount, copyOfElements(source, rowCount, colCount));
+  }
+
+  // swap of two exact matrices: no override can see how the values move, so both new arrays
+  // are allocated and filled from the old ones, then installed by steps that cannot throw. A
+  // failure therefore leaves both matrices as they were, a swap with itself included.
+  void exchange(matrix_detail::DirectAccess<T> /*direct*/, Matrix& other) {
+    using Access = matrix_detail::DirectAccess<T>;
+    const auto own = Access::read(*this);
+    const auto theirs = Access::read(other);
+    std::unique_ptr<T[]> forOther = copyOfElements(own, own.rows(), own.cols());
+    std::unique_ptr<T[]> forThis = copyOfElements(theirs, theirs.rows(), theirs.cols());
+    other.install(own.rows(), own.cols(), std::move(forOther));
+    install(theirs.rows(), theirs.cols(), std::move(forThis));
+  }
+
+  // swap through the virtual interface, in the order overrides see: the other matrix's values
+  // are saved, it takes this matrix's shape and then its values, read with fresh bounds, and
+  // this matrix takes the saved ones. From the other matrix's resize on, a failure gives the
+  // other matrix back its saved shape and values through its own resize and set; the exception
+  // goes on, also when the restoring fails too.
+  void exchange(matrix_detail::VirtualAccess<T> /*calls*/, Matrix& other) {
+    using Access = matrix_detail::VirtualAccess<T>;
+    const auto theirs = Access::write(other);
+    const int otherRows = theirs.rows();
+    const int otherCols = theirs.cols();
+    const std::unique_ptr<T[]> saved = copyOfElements(theirs, otherRows, otherCols);
+    const matrix_detail::Stored<T, const T> savedValues{otherRows, otherCols, saved.get()};
+    const auto own = Access::write(*this);
+    const int ownRows = own.rows();
+    const int ownCols = own.cols();
+    struct Rollback {
+      Matrix& target;
+      const matrix_detail::Stored<T, const T>& values;
+      bool dismissed;
+      Rollback(const Rollback&) = delete;
+      Rollback& operator=(const Rollback&) = delete;
+      ~Rollback() {
+        if (dismissed) return;
+        try {
+          target.resize(values.rows(), values.cols());
+          matrix_detail::eachPosition(values.rows(), values.cols(),
+                                      [&](int i, int j) { target.set(i, j, values.get(i, j)); });
+        } catch (
+            ...) {  // NOLINT(bugprone-empty-catch): the exception in flight is the one to report
+        }
+      }
+    } rollback{other, savedValues, false};
+    other.resize(ownRows, ownCols);
+    matrix_detail::eachPosition(own.rowBound(), own.colBound(),
+                                [&](int i, int j)
+                                    MATRIX_INLINE_LAMBDA { theirs.set(i, j, own.get(i, j)); });
+    resize(otherRows, otherCols);
+    matrix_detail::eachPosition(otherRows, otherCols, [&](int i, int j) MATRIX_INLINE_LAMBDA {
+      own.set(i, j, savedValues.get(i, j));
+    });
+    rollback.dismissed = true;
+  }
+
+  // A new rowCount x colCount array holding the elements of source, read row by row.
+  template <typename Source>
+  static std::unique_ptr<T[]> copyOfElements(const Source& source, int rowCount, int colCount) {
+    std::unique_ptr<T[]> copy = matrix_detail::allocateElements<T>(rowCount, colCount, Fill::unset);
+    const matrix_detail::Stored<T, T> target{rowCount, colCount, copy.get()};
     matrix_detail::eachPosition(rowCount, colCount, [&](int i, int j) MATRIX_INLINE_LAMBDA {
       target.set(i, j, source.get(i, j));
     });
+    return copy;
   }
 
-  // swap's steps: the other matrix's values are saved, it takes this matrix's shape and
-  // values, then this matrix takes the saved ones. On the direct path each side's new array is
-  // filled before either is installed, so a failure leaves both as they were; on the virtual
-  // path a failure after the saving restores the other matrix from the saved values. Every new
-  // array is written whole before it is read, except in a swap with itself, where the values
-  // are copied out of the fresh array.
-  template <typename Access>
-  void exchangeWith(Access access, Matrix& other) {
-    const auto theirs = access.write(other);
-    const int otherRows = theirs.rows();
-    const int otherCols = theirs.cols();
-    const std::unique_ptr<T[]> saved =
-        matrix_detail::allocateElements<T>(otherRows, otherCols, Fill::unset);
-    const matrix_detail::Stored<T, T> savedValues{otherRows, otherCols, saved.get()};
-    matrix_detail::eachPosition(otherRows, otherCols, [&](int i, int j) MATRIX_INLINE_LAMBDA {
-      savedValues.set(i, j, theirs.get(i, j));
-    });
-    auto restorer = access.restorer(other, savedValues);
-    auto own = access.write(*this);
-    const int ownRows = own.rows();
-    const int ownCols = own.cols();
-    const bool self = &other == this;
-    restorer.arm();
-    auto theirsNext = access.reshape(other, ownRows, ownCols, self ? Fill::zeroed : Fill::unset);
-    // A handle of its own, so that compilers keep its counts and array in registers.
-    const auto theirsTarget = theirsNext.values;
-    if (self) own = theirsTarget;
-    matrix_detail::eachPosition(
-        own.rowBound(), own.colBound(),
-        [&](int i, int j) MATRIX_INLINE_LAMBDA { theirsTarget.set(i, j, own.get(i, j)); });
-    auto ownNext = access.reshape(*this, otherRows, otherCols, Fill::unset);
-    const auto ownTarget = ownNext.values;
-    matrix_detail::eachPosition(otherRows, otherCols, [&](int i, int j) MATRIX_INLINE_LAMBDA {
-      ownTarget.set(i, j, savedValues.get(i, j));
-    });
-    access.install(other, theirsNext);
-    access.install(*this, ownNext);
-    restorer.dismiss();
+  void install(int rowCount, int colCount, std::unique_ptr<T[]> array) noexcept {
+    rows = rowCount;
+    cols = colCount;
+    elements = std::move(array);
   }
 
   // The new array comes first, so that a failed allocation changes nothing.
   void reshape(int rowCount, int colCount, Fill fill) {
-    std::unique_ptr<T[]> fresh = matrix_detail::allocateElements<T>(rowCount, colCount, fill);
-    rows = rowCount;
-    cols = colCount;
-    elements = std::move(fresh);
+    install(rowCount, colCount, matrix_detail::allocateElements<T>(rowCount, colCount, fill));
   }
 
   // The row count of a literal, once every row is known to have the first row's length.
@@ -667,12 +655,7 @@ template <typename T>
       [&](auto access) {
         const auto left = access.read(a);
         const auto right = access.read(b);
-        const int leftRows = left.rows();
-        const int rightRows = right.rows();
-        if (leftRows != rightRows) return false;
-        const int leftCols = left.cols();
-        const int rightCols = right.cols();
-        if (leftCols != rightCols) return false;
+        if (!matrix_detail::commonShape(left, right)) return false;
         return matrix_detail::eachPosition(left.rowBound(), left.colBound(),
                                            [&](int i, int j) MATRIX_INLINE_LAMBDA {
                                              const T x = left.get(i, j);

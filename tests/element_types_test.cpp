@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "support/matrix_element_types.h"
 #include "support/matrix_test_common.h"
@@ -240,3 +242,43 @@ TYPED_TEST(ElementTypeTest, RendersNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+// An element whose product resizes a matrix once, as any user code in an element's operators
+// may. Unless told otherwise its operators are int's.
+struct ResizingElement {
+  ResizingElement() = default;
+  explicit ResizingElement(int v) : value(v) {}
+
+  static inline Matrix<ResizingElement>* victim = nullptr;
+
+  friend ResizingElement operator*(ResizingElement a, ResizingElement b) {
+    if (victim != nullptr) std::exchange(victim, nullptr)->resize(1, 1);
+    return ResizingElement(a.value * b.value);
+  }
+  friend ResizingElement operator+(ResizingElement a, ResizingElement b) {
+    return ResizingElement(a.value + b.value);
+  }
+  friend ResizingElement operator-(ResizingElement a, ResizingElement b) {
+    return ResizingElement(a.value - b.value);
+  }
+  friend bool operator==(ResizingElement a, ResizingElement b) { return a.value == b.value; }
+  friend std::ostream& operator<<(std::ostream& os, ResizingElement e) { return os << e.value; }
+
+  int value = 0;
+};
+
+}  // namespace
+
+// A class element's operators run inside the loops, so an operation on exact matrices of it must
+// not trust counts and arrays read once: a product that shrinks its right operand meets the checks
+// of get instead of a freed array.
+TEST(ElementTypeTest, AnOperatorThatResizesAnOperandMeetsTheChecks) {
+  const Matrix<ResizingElement> a(3, 3);
+  Matrix<ResizingElement> b(3, 3);
+  ResizingElement::victim = &b;
+  EXPECT_TRUE(matrix_test::throwsMatrixException([&] { static_cast<void>(a.multiply(b)); },
+                                                 "get: OOB row"));
+  EXPECT_EQ(b.getRows(), 1);
+}

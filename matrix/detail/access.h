@@ -4,9 +4,9 @@
 // IWYU pragma: private, include <matrix/Matrix.h>
 #pragma once
 
-#include <memory>
+#include <optional>
+#include <type_traits>
 #include <typeinfo>
-#include <utility>
 
 #include "config.h"
 #include "errors.h"
@@ -45,7 +45,7 @@ class Calls {
 
 // What Matrix's own functions would read of an exact Matrix: its counts and its array, read
 // once. Nothing but the operation itself can change them, so every later fetch would return
-// the same; swap takes a new handle after each resize. No checks: every operation loops over
+// the same. No checks: every operation loops over
 // the counts of the matrices it reaches, after its own shape checks, so on this path the checks
 // of get and set would all pass.
 template <typename T, typename Element>
@@ -72,53 +72,19 @@ struct Checked : Stored<T, T> {
   }
 };
 
-// A matrix's new shape, with the handle through which its new elements are written.
-template <typename Values, typename Array>
-struct Reshaped {
-  Values values;
-  Array array;
-};
-struct NoArray {};
+// The two access policies. Each hands out a handle per operand (read, write) and for a result
+// under construction (result), and makes that result (newResult): Matrix's private constructor
+// lets it skip the zeroing where every element is written before anyone can read it.
 
 template <typename T>
 struct VirtualAccess {
   static Calls<T, const Matrix<T>> read(const Matrix<T>& m) { return Calls<T, const Matrix<T>>(m); }
   static Calls<T, Matrix<T>> write(Matrix<T>& m) { return Calls<T, Matrix<T>>(m); }
-  // The matrix's own resize, at once; an override decides whether the new elements are zeroed.
-  static Reshaped<Calls<T, Matrix<T>>, NoArray> reshape(Matrix<T>& m, int rowCount, int colCount,
-                                                        Fill /*fill*/) {
-    m.resize(rowCount, colCount);
-    return {Calls<T, Matrix<T>>(m), {}};
+  // Overridden bounds may drop during the loop and leave positions unvisited, so a result
+  // starts zeroed and never shows what its memory held before.
+  static Matrix<T> newResult(int rowCount, int colCount) {
+    return Matrix<T>(rowCount, colCount, Fill::zeroed);
   }
-  static void install(Matrix<T>& /*m*/, Reshaped<Calls<T, Matrix<T>>, NoArray>& /*next*/) {}
-
-  // Once armed and until dismissed, gives m back its saved shape and values through its own
-  // resize and set when it goes out of scope, which happens then only when an exception leaves
-  // the swap; that exception goes on, also when the restoring fails too.
-  class Restorer {
-   public:
-    Restorer(Matrix<T>& m, const Stored<T, T>& saved) : matrix(&m), values(saved) {}
-    Restorer(const Restorer&) = delete;
-    Restorer& operator=(const Restorer&) = delete;
-    ~Restorer() {
-      if (!armed) return;
-      try {
-        matrix->resize(values.rowCount, values.colCount);
-        eachPosition(values.rowCount, values.colCount,
-                     [&](int i, int j) { matrix->set(i, j, values.get(i, j)); });
-      } catch (...) {  // NOLINT(bugprone-empty-catch): the exception in flight is the one to report
-      }
-    }
-    void arm() { armed = true; }
-    void dismiss() { armed = false; }
-
-   private:
-    Matrix<T>* matrix;
-    Stored<T, T> values;
-    bool armed = false;
-  };
-  static Restorer restorer(Matrix<T>& m, const Stored<T, T>& saved) { return Restorer(m, saved); }
-
   static Checked<T> result(Matrix<T>& m) { return {{m.rows, m.cols, m.elements.get()}}; }
 };
 
@@ -126,27 +92,10 @@ template <typename T>
 struct DirectAccess {
   static Stored<T, const T> read(const Matrix<T>& m) { return {m.rows, m.cols, m.elements.get()}; }
   static Stored<T, T> write(Matrix<T>& m) { return {m.rows, m.cols, m.elements.get()}; }
-  // A new array, installed only by install, so that nothing changes until every array is
-  // allocated and filled.
-  static Reshaped<Stored<T, T>, std::unique_ptr<T[]>> reshape(Matrix<T>& /*m*/, int rowCount,
-                                                              int colCount, Fill fill) {
-    auto array = allocateElements<T>(rowCount, colCount, fill);
-    T* const data = array.get();
-    return {{rowCount, colCount, data}, std::move(array)};
+  // The loops run over the result's own counts, so every element is written.
+  static Matrix<T> newResult(int rowCount, int colCount) {
+    return Matrix<T>(rowCount, colCount, Fill::unset);
   }
-  static void install(Matrix<T>& m, Reshaped<Stored<T, T>, std::unique_ptr<T[]>>& next) noexcept {
-    m.rows = next.values.rowCount;
-    m.cols = next.values.colCount;
-    m.elements = std::move(next.array);
-  }
-
-  // Nothing to restore: until install, neither matrix has changed.
-  struct Restorer {
-    void arm() {}
-    void dismiss() {}
-  };
-  static Restorer restorer(Matrix<T>& /*m*/, const Stored<T, T>& /*saved*/) { return {}; }
-
   static Stored<T, T> result(Matrix<T>& m) { return write(m); }
 };
 
@@ -161,13 +110,51 @@ bool isExact(const Matrix<T>& m) noexcept {
 #endif
 }
 
-// Decides once, before anything else, how an operation reaches the given matrices: when all
-// are exactly a Matrix<T>, no override can observe the difference, and it reads and writes
-// their arrays directly.
-template <typename T, typename Operation, typename... Matrices>
+// Decides once, before anything else, how an operation reaches the given matrices: directly,
+// through their arrays, when no user code can run during it, that is when every matrix is exactly
+// a Matrix<T> and the element types involved (T, and Produced for a conversion) are arithmetic.
+// A class element's operators and conversions are user code, which could resize a matrix under
+// the loop. Otherwise every call goes through the vtable.
+template <typename T, typename Produced = T, typename Operation, typename... Matrices>
 decltype(auto) dispatch(Operation&& operation, const Matrices&... matrices) {
-  if ((isExact<T>(matrices) && ...)) return operation(DirectAccess<T>{});
+  constexpr bool arithmeticElements = std::is_arithmetic_v<T> && std::is_arithmetic_v<Produced>;
+  if (arithmeticElements && (isExact<T>(matrices) && ...)) return operation(DirectAccess<T>{});
   return operation(VirtualAccess<T>{});
+}
+
+// A matrix's row and column count.
+struct Shape {
+  int rows;
+  int cols;
+};
+
+// The shape that two handles' matrices share, or none: the rows first, the columns only when the
+// rows agree. Each count is read into a variable of its own, because an override sees the order
+// of the calls and the two sides of == may be evaluated in either order.
+template <typename Left, typename Right>
+std::optional<Shape> commonShape(const Left& left, const Right& right) {
+  const int leftRows = left.rows();
+  const int rightRows = right.rows();
+  if (leftRows != rightRows) return std::nullopt;
+  const int leftCols = left.cols();
+  const int rightCols = right.cols();
+  if (leftCols != rightCols) return std::nullopt;
+  return Shape{leftRows, leftCols};
+}
+
+// The frame of every operation that builds a matrix: a fresh rowCount x colCount result, whose
+// every position in the loop is written with valueAt(i, j). The result is exactly a Matrix, so
+// its set is Matrix's own.
+template <typename T, typename Access, typename RowBound, typename ColBound, typename ValueAt>
+MATRIX_ALWAYS_INLINE Matrix<T> build(Access access, int rowCount, int colCount, RowBound rowBound,
+                                     ColBound colBound, ValueAt valueAt) {
+  Matrix<T> result = access.newResult(rowCount, colCount);
+  const auto target = access.result(result);
+  eachPosition(rowBound, colBound, [&](int i, int j) MATRIX_INLINE_LAMBDA {
+    const T value = valueAt(i, j);
+    target.set(i, j, value);
+  });
+  return result;
 }
 
 }  // namespace matrix_detail

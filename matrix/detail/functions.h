@@ -17,22 +17,17 @@ class Matrix;
 
 namespace matrix_detail {
 
-// The frame of the free functions that build a matrix of m's shape, over the access policies of
-// the member operations: m's rows, then its columns, then each element read through get and
-// valueOf(element) written to the same position of the result.
+// A matrix of m's shape whose (i, j) is valueOf(m(i, j)): m's rows, then its columns, then each
+// element read through get, through the frame of the member operations.
 template <typename T, typename ValueOf>
-Matrix<T> mapElements(const Matrix<T>& m, ValueOf valueOf) {
+MATRIX_ALWAYS_INLINE Matrix<T> mapElements(const Matrix<T>& m, ValueOf valueOf) {
   return dispatch<T>(
       [&](auto access) {
         const auto own = access.read(m);
         const int rowCount = own.rows();
         const int colCount = own.cols();
-        Matrix<T> result(rowCount, colCount);
-        const auto target = access.result(result);
-        eachPosition(own.rowBound(), own.colBound(), [&](int i, int j) MATRIX_INLINE_LAMBDA {
-          target.set(i, j, valueOf(own.get(i, j)));
-        });
-        return result;
+        return build<T>(access, rowCount, colCount, own.rowBound(), own.colBound(),
+                        [&](int i, int j) MATRIX_INLINE_LAMBDA { return valueOf(own.get(i, j)); });
       },
       m);
 }
