@@ -83,7 +83,9 @@ class Matrix {
 
   /// A copy of source with each element converted as static_cast<T> converts it, as in
   /// Matrix<double> d(intMatrix). Reads source as the copy constructor does: its rows, then its
-  /// columns, then row by row through get.
+  /// columns, then row by row through get. From floating-point to integral elements, throws
+  /// "Matrix: value out of range" at the first element whose integral part T cannot hold (NaN
+  /// and the infinities included), and no matrix is made.
   template <typename U, typename = std::enable_if_t<!std::is_same_v<U, T>>>
   explicit Matrix(const Matrix<U>& source) : rows(0), cols(0) {
     matrix_detail::dispatch<U, T>(
@@ -93,7 +95,9 @@ class Matrix {
           struct Converting {
             int rows() const { return from.rows(); }
             int cols() const { return from.cols(); }
-            T get(int row, int col) const { return static_cast<T>(from.get(row, col)); }
+            T get(int row, int col) const {
+              return matrix_detail::convertedElement<T>(from.get(row, col));
+            }
             Source from;
           };
           copyFrom(Converting{access.read(source)});

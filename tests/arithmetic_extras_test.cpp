@@ -660,6 +660,59 @@ TYPED_TEST(ElementTypeFunctionsTest, ConvertsAsStaticCastDoes) {
   EXPECT_EQ(elementsOf(Matrix<T>(matrixFrom(S::doubles()))), S::fromDoubles());
 }
 
+// What converting a 1 x 1 matrix holding value gives, read back as a long double, or the text
+// it throws; the source exact and derived.
+template <typename To, typename From>
+std::string conversionOf(From value) {
+  const auto outcomeFrom = [](const Matrix<From>& source) {
+    std::string converted;
+    const std::string text = thrownBy([&] {
+      converted = std::to_string(static_cast<long double>(Matrix<To>(source).get(1, 1)));
+    });
+    return text.empty() ? converted : text;
+  };
+  const Matrix<From> exact{{value}};
+  const std::string outcome = outcomeFrom(exact);
+  EXPECT_EQ(outcomeFrom(matrix_test::ForwardingMatrix<From>(exact)), outcome) << "the paths differ";
+  return outcome;
+}
+
+TEST(ConversionTest, FloatingPointValuesOutsideTheIntegralTypeAreRefused) {
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const std::string refused = "MatrixException: Matrix: value out of range";
+  struct Case {
+    std::string converted;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {conversionOf<int>(nan), refused},
+      {conversionOf<int>(inf), refused},
+      {conversionOf<int>(-inf), refused},
+      {conversionOf<int>(3e9), refused},
+      {conversionOf<int>(2147483648.0), refused},  // INT_MAX + 1
+      {conversionOf<int>(2147483647.9), std::to_string(2147483647.0L)},
+      {conversionOf<int>(-2147483648.9), std::to_string(-2147483648.0L)},  // truncated to INT_MIN
+      {conversionOf<int>(-2147483649.0), refused},
+      {conversionOf<unsigned>(-0.9), std::to_string(0.0L)},
+      {conversionOf<unsigned>(-1.0), refused},
+      {conversionOf<unsigned>(4294967295.5), std::to_string(4294967295.0L)},
+      {conversionOf<unsigned>(4294967296.0), refused},
+      {conversionOf<std::int8_t>(-128.5), std::to_string(-128.0L)},
+      {conversionOf<std::int8_t>(128.0), refused},
+      {conversionOf<long long>(-0x1p63), std::to_string(-0x1p63L)},
+      {conversionOf<long long>(0x1p63), refused},
+      {conversionOf<int>(2147483520.0F),
+       std::to_string(2147483520.0L)},  // the largest float below 2^31
+      {conversionOf<int>(2147483648.0F), refused},
+      {conversionOf<double>(inf), std::to_string(static_cast<long double>(inf))},
+  };
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(cases[k].converted, cases[k].expected);
+  }
+}
+
 TEST(NegationTest, FlipsTheSignOfAFloatingPointZero) {
   const Matrix<double> negated = -Matrix<double>{{0.0, -0.0}};
   EXPECT_TRUE(std::signbit(negated.get(1, 1)));

@@ -4,9 +4,13 @@
 // IWYU pragma: private, include <matrix/Matrix.h>
 #pragma once
 
+#include <cmath>
+#include <limits>
 #include <ostream>
 #include <type_traits>
 #include <utility>
+
+#include "errors.h"
 
 namespace matrix_detail {
 
@@ -42,6 +46,20 @@ T applyWrapping(T a, T b, Operation operation) {
   } else {
     return operation(a, b);
   }
+}
+
+// value as a T, as static_cast converts it. Converting a floating-point value whose integral part
+// T cannot hold (NaN and the infinities included) is undefined, so that throws
+// "Matrix: value out of range" instead. Both limits are powers of two, exact in every
+// floating-point type.
+template <typename T, typename U>
+T convertedElement(const U& value) {
+  if constexpr (std::is_floating_point_v<U> && std::is_integral_v<T>) {
+    constexpr U lowest = static_cast<U>(std::numeric_limits<T>::min());
+    constexpr U pastHighest = static_cast<U>(std::numeric_limits<T>::max() / 2 + 1) * 2;
+    if (!(std::trunc(value) >= lowest && value < pastHighest)) fail("Matrix: value out of range");
+  }
+  return static_cast<T>(value);
 }
 
 // Character-sized integers would print as characters; unary plus promotes them to int.
