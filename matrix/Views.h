@@ -28,7 +28,8 @@
 /// A view holds a reference: the viewed matrix must outlive it.
 ///
 /// To make a view of your own, derive from MatrixView and override get, set, getRows and
-/// getCols, and say `using MatrixView<T>::operator=;`.
+/// getCols, and say `using MatrixView<T>::operator=;`. Leave the copy constructor to the compiler
+/// (or give it a non-const source), so that std::swap stays refused for your view too.
 template <typename T>
 class MatrixView : public Matrix<T> {
  public:
@@ -46,10 +47,12 @@ class MatrixView : public Matrix<T> {
     return *this;
   }
 
-  /// Deleted, so that std::swap, which would copy one view (a second view of the same matrix)
-  /// and assign values through the other, losing one side's values, does not compile for views.
-  /// `using std::swap; swap(a, b)` takes the member swap and exchanges values.
-  MatrixView& operator=(MatrixView&& source) = delete;
+  /// The same for a temporary view, as in `BlockView<int>(m, 1, 1, 2, 2) = BlockView<int>(m, 3,
+  /// 3, 2, 2);`: its values are copied.
+  MatrixView& operator=(MatrixView&& source) {
+    assign(source);
+    return *this;
+  }
 
   /// Exchanges values with other, which must have this view's shape. Both sides are read whole
   /// into temporaries before anything is written; then this view is written, then other, so
@@ -86,7 +89,13 @@ class MatrixView : public Matrix<T> {
   /// A base part of 0 x 0, which allocates nothing.
   MatrixView() : Matrix<T>(0, 0) {}
   /// Not Matrix's copy constructor, which would take the source's shape and copy its elements.
-  MatrixView(const MatrixView& /*source*/) : Matrix<T>(0, 0) {}
+  ///
+  /// The source is not const, so no view, a subclass's included, can be made from a temporary
+  /// or a moved view. std::swap needs that: it would make a second view of one side's matrix,
+  /// assign the other side to the first and the second view to the other, so both would end
+  /// with one side's values. It does not compile for views, and `using std::swap; swap(a, b)`
+  /// takes the member swap, which exchanges the values.
+  MatrixView(MatrixView& /*source*/) : Matrix<T>(0, 0) {}
 
  private:
   void assign(const Matrix<T>& source) {
@@ -126,8 +135,9 @@ class TransposedView : public MatrixView<T> {
   /// A view of viewed transposed; viewed must outlive the view.
   explicit TransposedView(Matrix<T>& viewed) : viewedMatrix(viewed) {}
 
-  /// A second view of the same matrix; nothing is allocated or copied.
-  TransposedView(const TransposedView& source) = default;
+  /// A second view of the same matrix; nothing is allocated or copied. Not from a const view, for
+  /// the reason MatrixView gives.
+  TransposedView(TransposedView& source) = default;
 
   using MatrixView<T>::operator=;
   /// Copies the values of source, as assignment from any Matrix does.
@@ -135,8 +145,11 @@ class TransposedView : public MatrixView<T> {
     MatrixView<T>::operator=(source);
     return *this;
   }
-  /// Deleted for the reason MatrixView's is.
-  TransposedView& operator=(TransposedView&& source) = delete;
+  /// The same for a temporary view.
+  TransposedView& operator=(TransposedView&& source) {
+    MatrixView<T>::operator=(source);
+    return *this;
+  }
 
   /// (col, row) of the viewed matrix. Throws "get: OOB row" unless 1 <= row <= getRows(), then
   /// "get: OOB column" unless 1 <= col <= getCols(), before the element is read.
@@ -190,8 +203,9 @@ class BlockView : public MatrixView<T> {
         blockRows(rowCount),
         blockCols(colCount) {}
 
-  /// A second view of the same block; nothing is allocated or copied.
-  BlockView(const BlockView& source) = default;
+  /// A second view of the same block; nothing is allocated or copied. Not from a const view, for
+  /// the reason MatrixView gives.
+  BlockView(BlockView& source) = default;
 
   using MatrixView<T>::operator=;
   /// Copies the values of source, as assignment from any Matrix does.
@@ -199,8 +213,11 @@ class BlockView : public MatrixView<T> {
     MatrixView<T>::operator=(source);
     return *this;
   }
-  /// Deleted for the reason MatrixView's is.
-  BlockView& operator=(BlockView&& source) = delete;
+  /// The same for a temporary view.
+  BlockView& operator=(BlockView&& source) {
+    MatrixView<T>::operator=(source);
+    return *this;
+  }
 
   /// The element at (row, col) of the block. Throws "get: OOB row" unless 1 <= row <= getRows(),
   /// then "get: OOB column" unless 1 <= col <= getCols(), before the viewed matrix is touched.
