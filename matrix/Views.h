@@ -3,6 +3,9 @@
 #pragma once
 
 #include "Matrix.h"
+#include "detail/errors.h"
+#include "detail/loops.h"
+#include "detail/places.h"
 
 /// The common frame of the views: a Matrix that holds no elements of its own and reaches those
 /// of another matrix, the viewed one, through that matrix's virtual get and set.
@@ -133,7 +136,7 @@ template <typename T>
 class TransposedView : public MatrixView<T> {
  public:
   /// A view of viewed transposed; viewed must outlive the view.
-  explicit TransposedView(Matrix<T>& viewed) : viewedMatrix(viewed) {}
+  explicit TransposedView(Matrix<T>& viewed) : place(viewed) {}
 
   /// A second view of the same matrix; nothing is allocated or copied. Not from a const view, for
   /// the reason MatrixView gives.
@@ -153,29 +156,19 @@ class TransposedView : public MatrixView<T> {
 
   /// (col, row) of the viewed matrix. Throws "get: OOB row" unless 1 <= row <= getRows(), then
   /// "get: OOB column" unless 1 <= col <= getCols(), before the element is read.
-  T get(int row, int col) const override {
-    const int rowCount = viewedMatrix.getCols();
-    const int colCount = viewedMatrix.getRows();
-    matrix_detail::requirePosition(row, col, rowCount, colCount, matrix_detail::getTexts);
-    return viewedMatrix.get(col, row);
-  }
+  T get(int row, int col) const override { return place.get(row, col); }
 
   /// Stores value at (col, row) of the viewed matrix. Throws as get does, with "set: OOB row"
   /// and "set: OOB column", changing nothing.
-  void set(int row, int col, T value) override {
-    const int rowCount = viewedMatrix.getCols();
-    const int colCount = viewedMatrix.getRows();
-    matrix_detail::requirePosition(row, col, rowCount, colCount, matrix_detail::setTexts);
-    viewedMatrix.set(col, row, value);
-  }
+  void set(int row, int col, T value) override { place.set(row, col, value); }
 
   /// The viewed matrix's column count.
-  int getRows() const override { return viewedMatrix.getCols(); }
+  int getRows() const override { return place.rows(); }
   /// The viewed matrix's row count.
-  int getCols() const override { return viewedMatrix.getRows(); }
+  int getCols() const override { return place.cols(); }
 
  private:
-  Matrix<T>& viewedMatrix;
+  matrix_detail::TransposedPlace<Matrix<T>> place;
 };
 
 /// A rectangular block of another matrix, without a copy: (i, j) of the view is
@@ -196,12 +189,8 @@ class BlockView : public MatrixView<T> {
   /// viewed.getRows() and firstCol + colCount - 1 <= viewed.getCols(). An empty block may start
   /// just past the last row or column.
   BlockView(Matrix<T>& viewed, int firstRow, int firstCol, int rowCount, int colCount)
-      : viewedMatrix(matrix_detail::requireBlockInside(
-            viewed, firstRow, firstCol, rowCount, colCount, "BlockView: block outside the matrix")),
-        rowOffset(firstRow - 1),
-        colOffset(firstCol - 1),
-        blockRows(rowCount),
-        blockCols(colCount) {}
+      : place(viewed, firstRow, firstCol, rowCount, colCount,
+              "BlockView: block outside the matrix") {}
 
   /// A second view of the same block; nothing is allocated or copied. Not from a const view, for
   /// the reason MatrixView gives.
@@ -221,29 +210,19 @@ class BlockView : public MatrixView<T> {
 
   /// The element at (row, col) of the block. Throws "get: OOB row" unless 1 <= row <= getRows(),
   /// then "get: OOB column" unless 1 <= col <= getCols(), before the viewed matrix is touched.
-  T get(int row, int col) const override {
-    matrix_detail::requirePosition(row, col, blockRows, blockCols, matrix_detail::getTexts);
-    return viewedMatrix.get(rowOffset + row, colOffset + col);
-  }
+  T get(int row, int col) const override { return place.get(row, col); }
 
   /// Stores value at (row, col) of the block. Throws as get does, with "set: OOB row" and
   /// "set: OOB column", before the viewed matrix is touched.
-  void set(int row, int col, T value) override {
-    matrix_detail::requirePosition(row, col, blockRows, blockCols, matrix_detail::setTexts);
-    viewedMatrix.set(rowOffset + row, colOffset + col, value);
-  }
+  void set(int row, int col, T value) override { place.set(row, col, value); }
 
   /// The block's row count, as given when the view was made.
-  int getRows() const override { return blockRows; }
+  int getRows() const override { return place.rows(); }
   /// The block's column count, as given when the view was made.
-  int getCols() const override { return blockCols; }
+  int getCols() const override { return place.cols(); }
 
  private:
-  Matrix<T>& viewedMatrix;
-  int rowOffset;
-  int colOffset;
-  int blockRows;
-  int blockCols;
+  matrix_detail::BlockPlace<Matrix<T>> place;
 };
 
 /// The common frame of the read-only views: a Matrix that holds no elements of its own and
@@ -325,7 +304,7 @@ template <typename T>
 class ReadOnlyTransposedView : public ReadOnlyView<T> {
  public:
   /// A read-only view of viewed transposed; viewed must outlive the view.
-  explicit ReadOnlyTransposedView(const Matrix<T>& viewed) : viewedMatrix(viewed) {}
+  explicit ReadOnlyTransposedView(const Matrix<T>& viewed) : place(viewed) {}
   /// Refused at compile time: the temporary would be gone before the view is used.
   explicit ReadOnlyTransposedView(const Matrix<T>&& viewed) = delete;
 
@@ -343,20 +322,15 @@ class ReadOnlyTransposedView : public ReadOnlyView<T> {
 
   /// (col, row) of the viewed matrix. Throws "get: OOB row" unless 1 <= row <= getRows(), then
   /// "get: OOB column" unless 1 <= col <= getCols(), before the element is read.
-  T get(int row, int col) const override {
-    const int rowCount = viewedMatrix.getCols();
-    const int colCount = viewedMatrix.getRows();
-    matrix_detail::requirePosition(row, col, rowCount, colCount, matrix_detail::getTexts);
-    return viewedMatrix.get(col, row);
-  }
+  T get(int row, int col) const override { return place.get(row, col); }
 
   /// The viewed matrix's column count.
-  int getRows() const override { return viewedMatrix.getCols(); }
+  int getRows() const override { return place.rows(); }
   /// The viewed matrix's row count.
-  int getCols() const override { return viewedMatrix.getRows(); }
+  int getCols() const override { return place.cols(); }
 
  private:
-  const Matrix<T>& viewedMatrix;
+  matrix_detail::TransposedPlace<const Matrix<T>> place;
 };
 
 /// A rectangular block of a const matrix, without a copy and without write access: (i, j) of
@@ -369,13 +343,8 @@ class ReadOnlyBlockView : public ReadOnlyView<T> {
   /// viewed must outlive the view. Throws "ReadOnlyBlockView: block outside the matrix" unless
   /// the block lies inside viewed, as BlockView requires.
   ReadOnlyBlockView(const Matrix<T>& viewed, int firstRow, int firstCol, int rowCount, int colCount)
-      : viewedMatrix(
-            matrix_detail::requireBlockInside(viewed, firstRow, firstCol, rowCount, colCount,
-                                              "ReadOnlyBlockView: block outside the matrix")),
-        rowOffset(firstRow - 1),
-        colOffset(firstCol - 1),
-        blockRows(rowCount),
-        blockCols(colCount) {}
+      : place(viewed, firstRow, firstCol, rowCount, colCount,
+              "ReadOnlyBlockView: block outside the matrix") {}
   /// Refused at compile time: the temporary would be gone before the view is used.
   ReadOnlyBlockView(const Matrix<T>&& viewed, int firstRow, int firstCol, int rowCount,
                     int colCount) = delete;
@@ -394,20 +363,13 @@ class ReadOnlyBlockView : public ReadOnlyView<T> {
 
   /// The element at (row, col) of the block. Throws "get: OOB row" unless 1 <= row <= getRows(),
   /// then "get: OOB column" unless 1 <= col <= getCols(), before the viewed matrix is touched.
-  T get(int row, int col) const override {
-    matrix_detail::requirePosition(row, col, blockRows, blockCols, matrix_detail::getTexts);
-    return viewedMatrix.get(rowOffset + row, colOffset + col);
-  }
+  T get(int row, int col) const override { return place.get(row, col); }
 
   /// The block's row count, as given when the view was made.
-  int getRows() const override { return blockRows; }
+  int getRows() const override { return place.rows(); }
   /// The block's column count, as given when the view was made.
-  int getCols() const override { return blockCols; }
+  int getCols() const override { return place.cols(); }
 
  private:
-  const Matrix<T>& viewedMatrix;
-  int rowOffset;
-  int colOffset;
-  int blockRows;
-  int blockCols;
+  matrix_detail::BlockPlace<const Matrix<T>> place;
 };
