@@ -221,6 +221,7 @@ class RowView : public MatrixView<int> {
 class NamedBlock : public BlockView<int> {
  public:
   using BlockView<int>::BlockView;
+  using BlockView<int>::operator=;
 };
 
 // std::swap would make a second view of one side's matrix, assign the other side to the first
