@@ -343,6 +343,7 @@ class Matrix {
   using Fill = matrix_detail::Fill;
   friend struct matrix_detail::VirtualAccess<T>;
   friend struct matrix_detail::DirectAccess<T>;
+  friend struct matrix_detail::StridedAccess<T>;
 
   Matrix(int rowCount, int colCount, Fill fill)
       : rows(rowCount),
@@ -402,6 +403,11 @@ class Matrix {
     std::unique_ptr<T[]> forThis = copyOfElements(theirs, theirs.rows(), theirs.cols());
     other.install(own.rows(), own.cols(), std::move(forOther));
     install(theirs.rows(), theirs.cols(), std::move(forThis));
+  }
+
+  // swap with a view reshapes it, which views refuse: the calls say how.
+  void exchange(matrix_detail::StridedAccess<T> /*strided*/, Matrix& other) {
+    exchange(matrix_detail::VirtualAccess<T>{}, other);
   }
 
   // swap through the virtual interface, in the order overrides see: the other matrix's values
@@ -676,3 +682,7 @@ template <typename T>
 void swap(Matrix<T>& a, Matrix<T>& b) {  // NOLINT(bugprone-exception-escape)
   a.swap(b);
 }
+
+// The library's views belong to every translation unit that uses a Matrix: each operation
+// recognises them, with the same definition everywhere.
+#include "Views.h"  // IWYU pragma: export

@@ -116,9 +116,17 @@ class MatrixView : public Matrix<T> {
     if (otherCols != colCount) matrix_detail::fail(text);
   }
 
+  // Writes values, of target's shape, into target through its set, row by row.
   static void copyInto(Matrix<T>& target, const Matrix<T>& values, int rowCount, int colCount) {
-    matrix_detail::eachPosition(rowCount, colCount,
-                                [&](int i, int j) { target.set(i, j, values.get(i, j)); });
+    matrix_detail::dispatch<T>(
+        [&](auto access) {
+          const auto to = access.write(target);
+          const auto from = access.read(values);
+          matrix_detail::eachPosition(rowCount, colCount, [&](int i, int j) MATRIX_INLINE_LAMBDA {
+            to.set(i, j, from.get(i, j));
+          });
+        },
+        target, values);
   }
 };
 
@@ -168,6 +176,7 @@ class TransposedView : public MatrixView<T> {
   int getCols() const override { return place.cols(); }
 
  private:
+  friend struct matrix_detail::StridedAccess<T>;
   matrix_detail::TransposedPlace<Matrix<T>> place;
 };
 
@@ -222,6 +231,7 @@ class BlockView : public MatrixView<T> {
   int getCols() const override { return place.cols(); }
 
  private:
+  friend struct matrix_detail::StridedAccess<T>;
   matrix_detail::BlockPlace<Matrix<T>> place;
 };
 
@@ -330,6 +340,7 @@ class ReadOnlyTransposedView : public ReadOnlyView<T> {
   int getCols() const override { return place.cols(); }
 
  private:
+  friend struct matrix_detail::StridedAccess<T>;
   matrix_detail::TransposedPlace<const Matrix<T>> place;
 };
 
@@ -371,5 +382,6 @@ class ReadOnlyBlockView : public ReadOnlyView<T> {
   int getCols() const override { return place.cols(); }
 
  private:
+  friend struct matrix_detail::StridedAccess<T>;
   matrix_detail::BlockPlace<const Matrix<T>> place;
 };

@@ -4,6 +4,7 @@
 // IWYU pragma: private, include <matrix/Matrix.h>
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <type_traits>
 #include <typeinfo>
@@ -15,6 +16,14 @@
 
 template <typename T>
 class Matrix;
+template <typename T>
+class TransposedView;
+template <typename T>
+class BlockView;
+template <typename T>
+class ReadOnlyTransposedView;
+template <typename T>
+class ReadOnlyBlockView;
 
 namespace matrix_detail {
 
@@ -45,9 +54,8 @@ class Calls {
 
 // What Matrix's own functions would read of an exact Matrix: its counts and its array, read
 // once. Nothing but the operation itself can change them, so every later fetch would return
-// the same. No checks: every operation loops over
-// the counts of the matrices it reaches, after its own shape checks, so on this path the checks
-// of get and set would all pass.
+// the same. No checks: every operation loops over the counts of the matrices it reaches, after
+// its own shape checks, so on this path the checks of get and set would all pass.
 template <typename T, typename Element>
 struct Stored {
   int rows() const { return rowCount; }
@@ -60,6 +68,29 @@ struct Stored {
   int rowCount;
   int colCount;
   Element* data;
+};
+
+// The same for a matrix reached as a strided array, as the library's views of exact matrices
+// are: (row, col) is entry (row - 1) x rowStep + (col - 1) x colStep from the (1, 1) element.
+template <typename T, typename Element>
+struct Strided {
+  int rows() const { return rowCount; }
+  int cols() const { return colCount; }
+  int rowBound() const { return rowCount; }
+  int colBound() const { return colCount; }
+  T get(int row, int col) const { return origin[offset(row, col)]; }
+  void set(int row, int col, T value) const { origin[offset(row, col)] = value; }
+
+  std::ptrdiff_t offset(int row, int col) const {
+    return static_cast<std::ptrdiff_t>(row - 1) * rowStep +
+           static_cast<std::ptrdiff_t>(col - 1) * colStep;
+  }
+
+  int rowCount;
+  int colCount;
+  Element* origin;
+  std::ptrdiff_t rowStep;
+  std::ptrdiff_t colStep;
 };
 
 // A result under construction whose loop bounds come from overrides, which may run past its
@@ -99,6 +130,31 @@ struct DirectAccess {
   static Stored<T, T> result(Matrix<T>& m) { return write(m); }
 };
 
+// The library's views of exact matrices, any number deep, reached as strided arrays: no user
+// code can run there either. Only for reading and writing elements in place; an operation that
+// reshapes a matrix (swap) takes the calls instead.
+template <typename T>
+struct StridedAccess {
+  // m as a strided array, or nothing when m is not exactly a Matrix<T> or one of the library's
+  // views of one (an override could tell how it is reached), when a writable view looks through
+  // a read-only one, or when a block no longer lies inside the matrix it views. Defined with the
+  // views.
+  static std::optional<Strided<T, T>> resolve(const Matrix<T>& m);
+
+  static Strided<T, const T> read(const Matrix<T>& m) {
+    const Strided<T, T> found = *resolve(m);
+    return {found.rowCount, found.colCount, found.origin, found.rowStep, found.colStep};
+  }
+  static Strided<T, T> write(Matrix<T>& m) { return *resolve(m); }
+  static Matrix<T> newResult(int rowCount, int colCount) {
+    return DirectAccess<T>::newResult(rowCount, colCount);
+  }
+  static Stored<T, T> result(Matrix<T>& m) { return DirectAccess<T>::result(m); }
+
+ private:
+  static std::optional<Strided<T, T>> resolve(const Matrix<T>& m, bool underWritableView);
+};
+
 // True when m is exactly a Matrix<T>, not a derived class.
 template <typename T>
 bool isExact(const Matrix<T>& m) noexcept {
@@ -112,13 +168,17 @@ bool isExact(const Matrix<T>& m) noexcept {
 
 // Decides once, before anything else, how an operation reaches the given matrices: directly,
 // through their arrays, when no user code can run during it, that is when every matrix is exactly
-// a Matrix<T> and the element types involved (T, and Produced for a conversion) are arithmetic.
+// a Matrix<T> or one of the library's views of such matrices, and the element types involved (T,
+// and Produced for a conversion) are arithmetic.
 // A class element's operators and conversions are user code, which could resize a matrix under
 // the loop. Otherwise every call goes through the vtable.
 template <typename T, typename Produced = T, typename Operation, typename... Matrices>
 decltype(auto) dispatch(Operation&& operation, const Matrices&... matrices) {
   constexpr bool arithmeticElements = std::is_arithmetic_v<T> && std::is_arithmetic_v<Produced>;
-  if (arithmeticElements && (isExact<T>(matrices) && ...)) return operation(DirectAccess<T>{});
+  if (arithmeticElements) {
+    if ((isExact<T>(matrices) && ...)) return operation(DirectAccess<T>{});
+    if ((StridedAccess<T>::resolve(matrices) && ...)) return operation(StridedAccess<T>{});
+  }
   return operation(VirtualAccess<T>{});
 }
 

@@ -4,6 +4,11 @@
 // IWYU pragma: private, include <matrix/Views.h>
 #pragma once
 
+#include <optional>
+#include <typeinfo>
+
+#include "access.h"
+#include "config.h"
 #include "errors.h"
 
 namespace matrix_detail {
@@ -15,6 +20,8 @@ template <typename M>
 class TransposedPlace {
  public:
   explicit TransposedPlace(M& viewed) : viewedMatrix(&viewed) {}
+
+  M& viewed() const { return *viewedMatrix; }
 
   int rows() const { return viewedMatrix->getCols(); }
   int cols() const { return viewedMatrix->getRows(); }
@@ -69,6 +76,9 @@ class BlockPlace {
         blockRows(rowCount),
         blockCols(colCount) {}
 
+  M& viewed() const { return *viewedMatrix; }
+  int rowsAbove() const { return rowOffset; }
+  int colsBefore() const { return colOffset; }
   int rows() const { return blockRows; }
   int cols() const { return blockCols; }
 
@@ -89,5 +99,65 @@ class BlockPlace {
   int blockRows;
   int blockCols;
 };
+
+// The transpose of a strided array: counts and steps exchanged.
+template <typename T>
+Strided<T, T> transposed(const Strided<T, T>& viewed) {
+  return {viewed.colCount, viewed.rowCount, viewed.origin, viewed.colStep, viewed.rowStep};
+}
+
+// The block of a strided array that place describes, or nothing when it no longer lies inside:
+// the viewed matrix may have shrunk since the view was made, and then the calls decide.
+template <typename T, typename M>
+std::optional<Strided<T, T>> blockOf(const Strided<T, T>& viewed, const BlockPlace<M>& place) {
+  // In long long, so that no sum can overflow.
+  if (place.rowsAbove() + static_cast<long long>(place.rows()) > viewed.rowCount ||
+      place.colsBefore() + static_cast<long long>(place.cols()) > viewed.colCount) {
+    return std::nullopt;
+  }
+  // An empty block may start past the last row or column, where no element is to be addressed.
+  T* const origin =
+      place.rows() == 0 || place.cols() == 0
+          ? viewed.origin
+          : viewed.origin + viewed.offset(place.rowsAbove() + 1, place.colsBefore() + 1);
+  return Strided<T, T>{place.rows(), place.cols(), origin, viewed.rowStep, viewed.colStep};
+}
+
+template <typename T>
+std::optional<Strided<T, T>> StridedAccess<T>::resolve(const Matrix<T>& m) {
+  return resolve(m, false);
+}
+
+template <typename T>
+std::optional<Strided<T, T>> StridedAccess<T>::resolve(const Matrix<T>& m, bool underWritableView) {
+#if MATRIX_HAS_RTTI
+  const std::type_info& type = typeid(m);
+  if (type == typeid(Matrix<T>)) {
+    return Strided<T, T>{m.rows, m.cols, m.elements.get(), m.cols, 1};
+  }
+  const auto inner = [&](const auto& place, bool writable) -> std::optional<Strided<T, T>> {
+    // Writing through a read-only view must meet its refusal, which only the calls give.
+    if (!writable && underWritableView) return std::nullopt;
+    return resolve(place.viewed(), underWritableView || writable);
+  };
+  if (type == typeid(TransposedView<T>)) {
+    const auto& place = static_cast<const TransposedView<T>&>(m).place;
+    if (const auto viewed = inner(place, true)) return transposed(*viewed);
+  } else if (type == typeid(BlockView<T>)) {
+    const auto& place = static_cast<const BlockView<T>&>(m).place;
+    if (const auto viewed = inner(place, true)) return blockOf(*viewed, place);
+  } else if (type == typeid(ReadOnlyTransposedView<T>)) {
+    const auto& place = static_cast<const ReadOnlyTransposedView<T>&>(m).place;
+    if (const auto viewed = inner(place, false)) return transposed(*viewed);
+  } else if (type == typeid(ReadOnlyBlockView<T>)) {
+    const auto& place = static_cast<const ReadOnlyBlockView<T>&>(m).place;
+    if (const auto viewed = inner(place, false)) return blockOf(*viewed, place);
+  }
+#else
+  static_cast<void>(m);
+  static_cast<void>(underWritableView);
+#endif
+  return std::nullopt;
+}
 
 }  // namespace matrix_detail
