@@ -2,6 +2,11 @@
 /// Views: matrices that own no elements and read and write another matrix instead.
 #pragma once
 
+// First: a build it refuses stops at its one #error, and the rest of the header is skipped.
+#include "detail/config.h"
+
+#if MATRIX_DETAIL_CAN_BUILD
+
 #include "Matrix.h"
 
 /// The common frame of the views: a Matrix that holds no elements of its own and reaches those
@@ -394,3 +399,5 @@ class ReadOnlyBlockView : public ReadOnlyView<T> {
   int blockRows;
   int blockCols;
 };
+
+#endif  // MATRIX_DETAIL_CAN_BUILD
