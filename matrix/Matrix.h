@@ -2,11 +2,10 @@
 /// Matrix: a dense, row-major matrix whose whole interface is virtual, addressed from 1.
 #pragma once
 
-// First, so that a compiler below C++17 stops at its #error before anything else fails; kept
-// out of the sorted includes below.
-// clang-format off
+// First: a build it refuses stops at its one #error, and the rest of the header is skipped.
 #include "detail/config.h"
-// clang-format on
+
+#if MATRIX_DETAIL_CAN_BUILD
 
 #include <cstddef>
 #include <functional>
@@ -686,3 +685,4 @@ void swap(Matrix<T>& a, Matrix<T>& b) {  // NOLINT(bugprone-exception-escape)
 // The library's views belong to every translation unit that uses a Matrix: each operation
 // recognises them, with the same definition everywhere.
 #include "Views.h"  // IWYU pragma: export
+#endif              // MATRIX_DETAIL_CAN_BUILD

@@ -2,6 +2,11 @@
 /// Views: matrices that own no elements and read and write another matrix instead.
 #pragma once
 
+// First: a build it refuses stops at its one #error, and the rest of the header is skipped.
+#include "detail/config.h"
+
+#if MATRIX_DETAIL_CAN_BUILD
+
 #include "Matrix.h"
 #include "detail/errors.h"
 #include "detail/loops.h"
@@ -385,3 +390,5 @@ class ReadOnlyBlockView : public ReadOnlyView<T> {
   friend struct matrix_detail::StridedAccess<T>;
   matrix_detail::BlockPlace<const Matrix<T>> place;
 };
+
+#endif  // MATRIX_DETAIL_CAN_BUILD

@@ -29,6 +29,7 @@ using matrix_test::describe;
 using matrix_test::ElementRowsOf;
 using matrix_test::elementsOf;
 using matrix_test::matrixFrom;
+using matrix_test::Samples;
 using matrix_test::thrownBy;
 using Kind = matrix_test::Implementation::Kind;
 
@@ -487,93 +488,6 @@ TEST(ApproxEqualsTest, EveryPairWithinAnAbsoluteTolerance) {
   EXPECT_TRUE(approxEquals(ReadOnlyBlockView<double>(m, 2, 1, 1, 2), {{3, 4}}, 0));
 }
 
-// Values at which each function shows whether it wraps (integral types) or is exact (double).
-template <typename T>
-struct Samples {
-  static_assert(std::is_integral_v<T>);
-  static constexpr T hi = std::numeric_limits<T>::max();
-  static constexpr T lo = std::numeric_limits<T>::lowest();
-  static constexpr T minusOne = static_cast<T>(-1);
-  static constexpr T minusTwo = static_cast<T>(-2);
-  static constexpr int bits = std::numeric_limits<std::make_unsigned_t<T>>::digits;
-  // Only the highest bit of the type's width set: the lowest value of a signed type.
-  static constexpr T topBit = static_cast<T>(std::make_unsigned_t<T>{1} << (bits - 1));
-
-  // The operand times two, which wraps: hi * 2 is -2 in the type's own arithmetic.
-  static constexpr T two = 2;
-  static ElementRowsOf<T> product() { return {{hi, 3}}; }
-  static ElementRowsOf<T> productTimesTwo() { return {{minusTwo, 6}}; }
-  // The operand minus one, which wraps at lo.
-  static constexpr T one = 1;
-  static ElementRowsOf<T> difference() { return {{lo, 3}}; }
-  static ElementRowsOf<T> differenceMinusOne() { return {{hi, 2}}; }
-  // The lowest value is its own negation.
-  static ElementRowsOf<T> negation() { return {{lo, 1}}; }
-  static ElementRowsOf<T> negated() { return {{lo, minusOne}}; }
-
-  static ElementRowsOf<T> traceOperand() { return {{hi, 5}, {7, 1}}; }
-  static constexpr T traceOfOperand = lo;
-
-  struct Power {
-    ElementRowsOf<T> base;
-    int exponent;
-    ElementRowsOf<T> expected;
-  };
-  static std::vector<Power> powers() {
-    return {
-        {{{2}}, bits - 1, {{topBit}}},
-        {{{2}}, bits, {{0}}},
-        {{{hi}}, 2, {{1}}},  // (2^N - 1)^2 and (2^(N-1) - 1)^2 are 1 modulo 2^N
-        {{{1, 1}, {0, 1}}, 5, {{1, 5}, {0, 1}}},
-        {{{1, 1}, {0, 1}}, 0, {{1, 0}, {0, 1}}},
-    };
-  }
-
-  // Converted to double and back: integral types truncate.
-  static ElementRowsOf<T> convertible() { return {{hi, lo, 1}}; }
-  static ElementRowsOf<double> asDoubles() {
-    return {{static_cast<double>(hi), static_cast<double>(lo), 1}};
-  }
-  static ElementRowsOf<double> doubles() { return {{2.75, 0.5, 100}}; }
-  static ElementRowsOf<T> fromDoubles() { return {{2, 0, 100}}; }
-};
-
-// Binary fractions, so that every result is exact; 0x1p1000 is far beyond what float or an
-// integer on the way could carry.
-template <>
-struct Samples<double> {
-  static constexpr double two = 2;
-  static ElementRowsOf<double> product() { return {{0.75, -0x1p1000}}; }
-  static ElementRowsOf<double> productTimesTwo() { return {{1.5, -0x1p1001}}; }
-  static constexpr double one = 0.25;
-  static ElementRowsOf<double> difference() { return {{1, 0}}; }
-  static ElementRowsOf<double> differenceMinusOne() { return {{0.75, -0.25}}; }
-  static ElementRowsOf<double> negation() { return {{0x1p1000, 1.5}}; }
-  static ElementRowsOf<double> negated() { return {{-0x1p1000, -1.5}}; }
-
-  static ElementRowsOf<double> traceOperand() { return {{0.5, 9}, {9, 0.25}}; }
-  static constexpr double traceOfOperand = 0.75;
-
-  struct Power {
-    ElementRowsOf<double> base;
-    int exponent;
-    ElementRowsOf<double> expected;
-  };
-  static std::vector<Power> powers() {
-    return {
-        {{{0.5}}, 10, {{0x1p-10}}},
-        {{{0x1p500}}, 2, {{0x1p1000}}},
-        {{{1, 0.5}, {0, 1}}, 4, {{1, 2}, {0, 1}}},
-        {{{1, 0.5}, {0, 1}}, 0, {{1, 0}, {0, 1}}},
-    };
-  }
-
-  static ElementRowsOf<double> convertible() { return {{0.5, -0x1p1000, 1}}; }
-  static ElementRowsOf<double> asDoubles() { return convertible(); }
-  static ElementRowsOf<double> doubles() { return {{2.75, 0.5, 100}}; }
-  static ElementRowsOf<double> fromDoubles() { return doubles(); }
-};
-
 template <typename T>
 class ElementTypeFunctionsTest : public testing::Test {};
 TYPED_TEST_SUITE(ElementTypeFunctionsTest, matrix_test::ElementTypes,
@@ -588,52 +502,52 @@ TYPED_TEST(ElementTypeFunctionsTest, ScalarAndCompoundArithmeticWrapsOrIsExact) 
     ElementRowsOf<T> expected;
   };
   const Case cases[] = {
-      {"m * s", [] { return matrixFrom(S::product()) * S::two; }, S::productTimesTwo()},
-      {"s * m", [] { return S::two * matrixFrom(S::product()); }, S::productTimesTwo()},
-      {"m - s", [] { return matrixFrom(S::difference()) - S::one; }, S::differenceMinusOne()},
+      {"m * s", [] { return matrixFrom(S::timesTwoOperand()) * S::two; }, S::timesTwoResult()},
+      {"s * m", [] { return S::two * matrixFrom(S::timesTwoOperand()); }, S::timesTwoResult()},
+      {"m - s", [] { return matrixFrom(S::minusOneOperand()) - S::one; }, S::minusOneResult()},
       {"-m", [] { return -matrixFrom(S::negation()); }, S::negated()},
       {"m *= s",
        [] {
-         Matrix<T> m = matrixFrom(S::product());
+         Matrix<T> m = matrixFrom(S::timesTwoOperand());
          m *= S::two;
          return m;
        },
-       S::productTimesTwo()},
+       S::timesTwoResult()},
       {"m -= s",
        [] {
-         Matrix<T> m = matrixFrom(S::difference());
+         Matrix<T> m = matrixFrom(S::minusOneOperand());
          m -= S::one;
          return m;
        },
-       S::differenceMinusOne()},
+       S::minusOneResult()},
       {"m += s",
        [] {
-         Matrix<T> m = matrixFrom(S::differenceMinusOne());
+         Matrix<T> m = matrixFrom(S::minusOneResult());
          m += S::one;
          return m;
        },
-       S::difference()},
+       S::minusOneOperand()},
       {"a += a",
        [] {
-         Matrix<T> m = matrixFrom(S::product());
+         Matrix<T> m = matrixFrom(S::timesTwoOperand());
          m += m;
          return m;
        },
-       S::productTimesTwo()},
+       S::timesTwoResult()},
       {"a -= b",
        [] {
-         Matrix<T> m = matrixFrom(S::difference());
+         Matrix<T> m = matrixFrom(S::minusOneOperand());
          m -= matrixFrom<T>({{S::one, S::one}});
          return m;
        },
-       S::differenceMinusOne()},
+       S::minusOneResult()},
       {"a *= b",
        [] {
-         Matrix<T> m = matrixFrom(S::product());
+         Matrix<T> m = matrixFrom(S::timesTwoOperand());
          m *= matrixFrom<T>({{S::two}, {0}});
          return m;
        },
-       {{S::productTimesTwo()[0][0]}}},
+       {{S::timesTwoResult()[0][0]}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

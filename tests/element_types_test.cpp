@@ -6,10 +6,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <ostream>
 #include <string>
-#include <type_traits>
 #include <utility>
 
 #include "support/matrix_element_types.h"
@@ -17,69 +15,12 @@
 
 namespace {
 
+using matrix_test::BinarySample;
 using matrix_test::ElementRowsOf;
 using matrix_test::elementsOf;
 using matrix_test::matrixFrom;
+using matrix_test::Samples;
 using matrix_test::zeros;
-
-template <typename T>
-struct BinarySample {
-  ElementRowsOf<T> left;
-  ElementRowsOf<T> right;
-  ElementRowsOf<T> expected;
-};
-
-// The values each behaviour is tried with. Integral samples sit at the limits, where arithmetic
-// wraps and where a scalar that went through int on its way would lose bits.
-template <typename T>
-struct Samples {
-  static_assert(std::is_integral_v<T>);
-  static constexpr T hi = std::numeric_limits<T>::max();
-  static constexpr T lo = std::numeric_limits<T>::lowest();
-  // Nonzero with only its highest value bit set: a narrower type on the way drops it.
-  static constexpr T highBit = static_cast<T>(T{1} << (std::numeric_limits<T>::digits - 1));
-  // -2 in the type's own arithmetic: hi * 2.
-  static constexpr T minusTwo = static_cast<T>(-2);
-
-  static BinarySample<T> sum() { return {{{hi, 5}}, {{1, 2}}, {{lo, 7}}}; }
-  static BinarySample<T> difference() { return {{{lo, 7}}, {{1, 2}}, {{hi, 5}}}; }
-  // hi * 2 wraps to -2, and -2 + 3 * 4 is 10 in every integral type.
-  static BinarySample<T> product() { return {{{hi, 3}}, {{2}, {4}}, {{10}}}; }
-
-  static constexpr T scalar = hi;
-  static ElementRowsOf<T> scalarOperand() { return {{0, 1}}; }
-  static ElementRowsOf<T> scalarSum() { return {{hi, lo}}; }
-
-  // On {{2, 1}, {3, 4}}: row 1 times factor, and row 2 plus factor times row 1.
-  static constexpr T factor = hi;
-  static ElementRowsOf<T> rowMultiplied() { return {{minusTwo, hi}, {3, 4}}; }
-  static ElementRowsOf<T> rowAdded() { return {{2, 1}, {1, static_cast<T>(lo + 3)}}; }
-};
-
-// Binary fractions, so that every result is exact too; 0x1p1000 is far beyond what int or float
-// could carry on the way.
-template <>
-struct Samples<double> {
-  static constexpr double hi = std::numeric_limits<double>::max();
-  static constexpr double lo = std::numeric_limits<double>::lowest();
-  static constexpr double highBit = 0.5;
-
-  static BinarySample<double> sum() {
-    return {{{0.5, 0x1p1000}}, {{0.25, 0x1p1000}}, {{0.75, 0x1p1001}}};
-  }
-  static BinarySample<double> difference() {
-    return {{{0.75, -1.5}}, {{0.25, 0.125}}, {{0.5, -1.625}}};
-  }
-  static BinarySample<double> product() { return {{{1.5, 0.5}}, {{2.5}, {0.25}}, {{3.875}}}; }
-
-  static constexpr double scalar = 0.25;
-  static ElementRowsOf<double> scalarOperand() { return {{0.5, -1}}; }
-  static ElementRowsOf<double> scalarSum() { return {{0.75, -0.75}}; }
-
-  static constexpr double factor = 2.5;
-  static ElementRowsOf<double> rowMultiplied() { return {{5, 2.5}, {3, 4}}; }
-  static ElementRowsOf<double> rowAdded() { return {{2, 1}, {8, 6.5}}; }
-};
 
 // A matrix and its whole text. Character-sized types must render as numbers.
 template <typename T>

@@ -4,18 +4,24 @@
 // IWYU pragma: private, include <matrix/Matrix.h>
 #pragma once
 
+// A build the library refuses stops at one #error below, and MATRIX_DETAIL_CAN_BUILD is 0: each
+// public header compiles its body only when it is 1, so that the compiler prints that message
+// and nothing else of the library's.
+//
 // The library is written in C++17 (if constexpr, fold expressions, inline variables); an older
 // standard would fail with hundreds of errors deep inside the templates. MSVC reports its
 // standard in _MSVC_LANG: its __cplusplus stays 199711L unless /Zc:__cplusplus is given.
 #if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) < 201703L
 #error "matrix needs C++17 or later: compile with -std=c++17 (MSVC: /std:c++17)"
-#endif
-
+#define MATRIX_DETAIL_CAN_BUILD 0
 // The library reports every failure by throwing; without exceptions it cannot keep its
 // contract, so it refuses to build instead of failing deep inside a template.
-#if !defined(__cpp_exceptions) && !defined(__EXCEPTIONS) && !defined(_CPPUNWIND)
+#elif !defined(__cpp_exceptions) && !defined(__EXCEPTIONS) && !defined(_CPPUNWIND)
 #error \
     "matrix reports every error by throwing a MatrixException or std::bad_alloc: build with exceptions enabled"
+#define MATRIX_DETAIL_CAN_BUILD 0
+#else
+#define MATRIX_DETAIL_CAN_BUILD 1
 #endif
 
 // Marks the functions that throw, so that compilers keep them out of the hot loops and a check

@@ -26,14 +26,16 @@ struct HasElementOperators<
                    decltype(std::declval<std::ostream&>() << std::declval<const T&>())>>
     : std::true_type {};
 
-// Everything the library needs of an element: value-initialisation for its zero, construction
-// from 1 (isIdentity), copying, the four operators and stream output.
+// Everything the library needs of an element, in this order: neither const nor volatile, not
+// bool, a number or a class; value-initialisation for its zero, construction from 1
+// (isIdentity), copying, the four operators and stream output.
 template <typename T>
 constexpr bool isElementType =
-    std::is_same_v<T, std::remove_cv_t<T>> && !std::is_same_v<T, bool> &&
-    (std::is_arithmetic_v<T> || std::is_class_v<T>)&&std::is_default_constructible_v<T> &&
-    std::is_constructible_v<T, int> && std::is_copy_constructible_v<T> &&
-    std::is_copy_assignable_v<T> && HasElementOperators<T>::value;
+    std::conjunction_v<std::is_same<T, std::remove_cv_t<T>>, std::negation<std::is_same<T, bool>>,
+                       std::disjunction<std::is_arithmetic<T>, std::is_class<T>>,
+                       std::is_default_constructible<T>, std::is_constructible<T, int>,
+                       std::is_copy_constructible<T>, std::is_copy_assignable<T>,
+                       HasElementOperators<T>>;
 
 // Signed overflow is undefined, so integral elements are combined in the unsigned type of at
 // least their width (never a type that promotes back to int) and converted back: they wrap
