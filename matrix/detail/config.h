@@ -36,9 +36,8 @@
 
 // Force the loop frames, and the lambdas they run for each row, column and element, to be
 // inlined in optimised builds. Nested four deep, they otherwise stay calls in some builds, with
-// the loop's counts in memory: clang -O2 and -O3 on the virtual path (the workload of a
-// forwarding subclass costs 3% more), g++ -O3 on the direct path (20% more). Unoptimised builds
-// keep them as calls, for debuggers. Define either before including the library to override it.
+// the loop's counts in memory (clang's virtual path, g++'s scalar add). Unoptimised builds keep
+// them as calls, for debuggers. Define either before including the library to override it.
 #ifndef MATRIX_ALWAYS_INLINE
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__OPTIMIZE__)
 #define MATRIX_ALWAYS_INLINE __attribute__((always_inline)) inline
