@@ -7,6 +7,7 @@
 
 #if MATRIX_DETAIL_CAN_BUILD
 
+#include <cmath>
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
@@ -15,6 +16,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "MatrixException.h"
 #include "detail/access.h"
@@ -55,7 +57,7 @@ class Matrix {
 
   /// A rowCount x colCount matrix of zeros. Throws std::bad_array_new_length for a negative
   /// count or a count too large to address, std::bad_alloc when memory runs out.
-  Matrix(int rowCount, int colCount) : Matrix(rowCount, colCount, Fill::zeroed) {}
+  Matrix(int rowCount, int colCount) : Matrix(Fill::zeroed, rowCount, colCount) {}
 
   /// A matrix with the given rows, as in Matrix<int>{{1, 2}, {3, 4}}. Throws "Matrix: rows
   /// differ in length", allocating nothing, unless every row has the length of the first.
@@ -65,13 +67,20 @@ class Matrix {
   /// An empty list passed in parentheses, Matrix<int>({}), is the one literal that gives 0 x 0
   /// (as Matrix<int>(0, 0) does).
   Matrix(std::initializer_list<std::initializer_list<T>> values)
-      : Matrix(rowsOfLiteral(values),
-               values.size() == 0 ? 0 : matrix_detail::checkedCount(values.begin()->size()),
-               Fill::unset) {
+      : Matrix(Fill::unset, rowsOfLiteral(values),
+               values.size() == 0 ? 0 : matrix_detail::checkedCount(values.begin()->size())) {
     std::size_t entry = 0;
     for (const auto& row : values) {
       for (const T& value : row) elements.get()[entry++] = value;
     }
+  }
+
+  /// A rowCount x colCount matrix holding values row by row. Throws as the sized constructor
+  /// does for a negative count, then "Matrix: values do not fit the shape", allocating nothing,
+  /// unless values holds rowCount x colCount elements.
+  Matrix(int rowCount, int colCount, const std::vector<T>& values)
+      : Matrix(Fill::unset, rowsFitting(rowCount, colCount, values.size()), colCount) {
+    for (std::size_t entry = 0; entry < values.size(); ++entry) elements[entry] = values[entry];
   }
 
   /// An independent copy of source as it presents itself: asks for its rows, then its columns,
@@ -264,13 +273,13 @@ class Matrix {
 
   /// The element-wise sum. Throws "add: incompatible matrices" unless the shapes match.
   [[nodiscard]] virtual Matrix add(const Matrix& other) const {
-    return combine(other, "add: incompatible matrices", std::plus<>{});
+    return matrix_detail::combine(*this, other, "add: incompatible matrices", std::plus<>{});
   }
 
   /// The element-wise difference, this minus other. Throws "subtract: incompatible matrices"
   /// unless the shapes match.
   [[nodiscard]] virtual Matrix subtract(const Matrix& other) const {
-    return combine(other, "subtract: incompatible matrices", std::minus<>{});
+    return matrix_detail::combine(*this, other, "subtract: incompatible matrices", std::minus<>{});
   }
 
   /// The getRows() x other.getCols() product, this on the left, by the naive i-j-k loop.
@@ -344,7 +353,8 @@ class Matrix {
   friend struct matrix_detail::DirectAccess<T>;
   friend struct matrix_detail::StridedAccess<T>;
 
-  Matrix(int rowCount, int colCount, Fill fill)
+  // The fill comes first, so that no public call such as Matrix<int>(2, 3, {}) can reach this.
+  Matrix(Fill fill, int rowCount, int colCount)
       : rows(rowCount),
         cols(colCount),
         elements(matrix_detail::allocateElements<T>(rowCount, colCount, fill)) {}
@@ -360,27 +370,6 @@ class Matrix {
   template <typename Access>
   static bool hasRow(const Access& matrix, int row) {
     return row >= 1 && row <= matrix.rows();
-  }
-
-  // The shared frame of add and subtract: rows are compared before columns are asked for, and
-  // this matrix's element is read before the other's.
-  template <typename Operation>
-  Matrix combine(const Matrix& other, const char* mismatchText, Operation operation) const {
-    return matrix_detail::dispatch<T>(
-        [&](auto access) {
-          const auto own = access.read(*this);
-          const auto theirs = access.read(other);
-          const auto shape = matrix_detail::commonShape(own, theirs);
-          if (!shape) matrix_detail::fail(mismatchText);
-          return matrix_detail::build<T>(access, shape->rows, shape->cols, own.rowBound(),
-                                         own.colBound(), [&](int i, int j) MATRIX_INLINE_LAMBDA {
-                                           const T mine = own.get(i, j);
-                                           const T their = theirs.get(i, j);
-                                           return matrix_detail::applyWrapping(mine, their,
-                                                                               operation);
-                                         });
-        },
-        *this, other);
   }
 
   // The body of the copy constructor: source's rows, then its columns, then its elements.
@@ -472,6 +461,14 @@ class Matrix {
   // The new array comes first, so that a failed allocation changes nothing.
   void reshape(int rowCount, int colCount, Fill fill) {
     install(rowCount, colCount, matrix_detail::allocateElements<T>(rowCount, colCount, fill));
+  }
+
+  // rowCount, once it is known to fit values.size() elements with colCount columns.
+  static int rowsFitting(int rowCount, int colCount, std::size_t count) {
+    if (rowCount < 0 || colCount < 0) matrix_detail::failAllocation();
+    if (static_cast<std::size_t>(rowCount) * static_cast<std::size_t>(colCount) != count)
+      matrix_detail::fail("Matrix: values do not fit the shape");
+    return rowCount;
   }
 
   // The row count of a literal, once every row is known to have the first row's length.
@@ -673,6 +670,70 @@ template <typename T>
                                            });
       },
       a, b);
+}
+
+/// The sum of all elements, row by row (integral sums wrap); 0 for a matrix with no elements.
+/// Throws nothing of its own.
+template <typename T>
+[[nodiscard]] T sum(const Matrix<T>& m) {
+  return matrix_detail::dispatch<T>(
+      [&](auto access) {
+        const auto own = access.read(m);
+        T total{};
+        matrix_detail::eachPosition(
+            own.rowBound(), own.colBound(), [&](int i, int j) MATRIX_INLINE_LAMBDA {
+              total = matrix_detail::applyWrapping(total, own.get(i, j), std::plus<>{});
+            });
+        return total;
+      },
+      m);
+}
+
+/// The element-wise product, a(i, j) * b(i, j) (integral elements wrap). Throws
+/// "hadamard: incompatible matrices" unless the shapes match, comparing them as add does.
+template <typename T>
+[[nodiscard]] Matrix<T> hadamard(const Matrix<T>& a, const Matrix<T>& b) {
+  return matrix_detail::combine(a, b, "hadamard: incompatible matrices", std::multiplies<>{});
+}
+
+/// The square root of the sum of the squares of the elements, summed row by row: a double for
+/// integral elements (each square computed in double), a T for floating-point ones. Throws
+/// nothing of its own.
+template <typename T>
+[[nodiscard]] auto frobeniusNorm(const Matrix<T>& m) {
+  static_assert(std::is_arithmetic_v<T>, "frobeniusNorm: the element type must be arithmetic");
+  using Result = std::conditional_t<std::is_floating_point_v<T>, T, double>;
+  return matrix_detail::dispatch<T>(
+      [&](auto access) {
+        const auto own = access.read(m);
+        Result squares{};
+        matrix_detail::eachPosition(own.rowBound(), own.colBound(),
+                                    [&](int i, int j) MATRIX_INLINE_LAMBDA {
+                                      const auto value = static_cast<Result>(own.get(i, j));
+                                      squares += value * value;
+                                    });
+        return std::sqrt(squares);
+      },
+      m);
+}
+
+/// The elements row by row, as read through get: m's rows, then its columns, then each element.
+template <typename T>
+[[nodiscard]] std::vector<T> toVector(const Matrix<T>& m) {
+  return matrix_detail::dispatch<T>(
+      [&](auto access) {
+        const auto own = access.read(m);
+        const int rowCount = own.rows();
+        const int colCount = own.cols();
+        std::vector<T> values;
+        values.reserve(static_cast<std::size_t>(rowCount < 0 ? 0 : rowCount) *
+                       static_cast<std::size_t>(colCount < 0 ? 0 : colCount));
+        matrix_detail::eachPosition(own.rowBound(), own.colBound(),
+                                    [&](int i, int j)
+                                        MATRIX_INLINE_LAMBDA { values.push_back(own.get(i, j)); });
+        return values;
+      },
+      m);
 }
 
 /// a.swap(b), for argument-dependent lookup: `using std::swap; swap(a, b);` and the standard

@@ -48,10 +48,12 @@ using ScalarArithmeticTest = matrix_test::ImplementationTest;
 using CompoundAssignmentTest = matrix_test::ImplementationTest;
 using TraceAndPowerTest = matrix_test::ImplementationTest;
 using ConversionAndSwapTest = matrix_test::ImplementationTest;
+using ElementWiseFunctionsTest = matrix_test::ImplementationTest;
 MATRIX_INSTANTIATE_FOR_IMPLEMENTATIONS(ScalarArithmeticTest);
 MATRIX_INSTANTIATE_FOR_IMPLEMENTATIONS(CompoundAssignmentTest);
 MATRIX_INSTANTIATE_FOR_IMPLEMENTATIONS(TraceAndPowerTest);
 MATRIX_INSTANTIATE_FOR_IMPLEMENTATIONS(ConversionAndSwapTest);
+MATRIX_INSTANTIATE_FOR_IMPLEMENTATIONS(ElementWiseFunctionsTest);
 
 TEST_P(ScalarArithmeticTest, ComputesEveryElementAndLeavesTheOperand) {
   struct Case {
@@ -341,6 +343,86 @@ TEST_P(ConversionAndSwapTest, ConvertsEveryElementAsStaticCastDoes) {
   const Matrix<double> converted(*empty);
   EXPECT_EQ(converted.getRows(), 0);
   EXPECT_EQ(converted.getCols(), 3);
+}
+
+TEST_P(ElementWiseFunctionsTest, SumNormAndElementsRowByRow) {
+  struct Case {
+    Matrix<int> values;
+    int sum;
+    double norm;
+  };
+  const Case cases[] = {
+      {{{1, 2}, {3, 4}}, 10, std::sqrt(30.0)},
+      {{{3, 4}}, 7, 5.0},
+      {{{INT_MAX, 1}, {0, 0}}, INT_MIN, std::sqrt(2147483647.0 * 2147483647.0 + 1.0)},
+      {{{INT_MIN}}, INT_MIN, 2147483648.0},  // the square is exact in double
+      {Matrix<int>(0, 3), 0, 0.0},
+      {Matrix<int>(2, 0), 0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(describe(c.values));
+    const auto m = make(c.values);
+    EXPECT_EQ(sum(*m), c.sum);
+    EXPECT_DOUBLE_EQ(frobeniusNorm(*m), c.norm);
+    std::vector<int> expected;
+    for (const std::vector<int>& row : elementsOf(c.values)) {
+      expected.insert(expected.end(), row.begin(), row.end());
+    }
+    EXPECT_EQ(toVector(*m), expected);
+    EXPECT_EQ(describe(*m), describe(c.values));
+  }
+}
+
+TEST_P(ElementWiseFunctionsTest, HadamardMultipliesElementsOfOneShape) {
+  struct Case {
+    Matrix<int> a;
+    Matrix<int> b;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{{1, 2}, {3, 4}}, {{5, 6}, {7, 8}}, "2 x 2 {{5, 12}, {21, 32}}"},
+      {{{65536, -1}}, {{65536, INT_MIN}}, "1 x 2 {{0, -2147483648}}"},  // wraps
+      {Matrix<int>(0, 2), Matrix<int>(0, 2), "0 x 2 {}"},
+      {{{1, 2}}, {{1}, {2}}, "threw MatrixException: hadamard: incompatible matrices"},
+      {{{1, 2}}, {{1, 2, 3}}, "threw MatrixException: hadamard: incompatible matrices"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(describe(c.a) + " and " + describe(c.b));
+    const auto a = make(c.a);
+    const Matrix<int> b = c.b;
+    for (const bool operandFirst : {true, false}) {
+      std::string result;
+      const std::string thrown =
+          thrownBy([&] { result = describe(operandFirst ? hadamard(*a, b) : hadamard(b, *a)); });
+      EXPECT_EQ(thrown.empty() ? result : "threw " + thrown, c.expected);
+    }
+    EXPECT_EQ(describe(*a), describe(c.a));
+  }
+}
+
+TEST(VectorConstructorTest, TakesValuesRowByRowAndRefusesAnotherCount) {
+  EXPECT_EQ(describe(Matrix<int>(2, 3, {1, 2, 3, 4, 5, 6})), "2 x 3 {{1, 2, 3}, {4, 5, 6}}");
+  EXPECT_EQ(describe(Matrix<int>(0, 5, {})), "0 x 5 {}");
+  EXPECT_EQ(describe(Matrix<int>(3, 0, {})), "3 x 0 {{}, {}, {}}");
+  EXPECT_EQ(toVector(Matrix<double>(1, 2, {0.5, -1.5})), (std::vector<double>{0.5, -1.5}));
+  struct Case {
+    int rows;
+    int cols;
+    std::vector<int> values;
+    const char* thrown;
+  };
+  const Case refused[] = {
+      {2, 3, {1, 2, 3, 4, 5}, "MatrixException: Matrix: values do not fit the shape"},
+      {2, 2, {1, 2, 3, 4, 5}, "MatrixException: Matrix: values do not fit the shape"},
+      {0, 0, {1}, "MatrixException: Matrix: values do not fit the shape"},
+      {-1, -1, {1}, "std::bad_array_new_length"},  // the count is refused first
+      {-2, 0, {}, "std::bad_array_new_length"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(testing::Message() << c.rows << " x " << c.cols);
+    EXPECT_EQ(thrownBy([&] { static_cast<void>(Matrix<int>(c.rows, c.cols, c.values)); }),
+              c.thrown);
+  }
 }
 
 TEST_P(ConversionAndSwapTest, FreeSwapExchangesAsTheMemberSwapDoes) {

@@ -114,7 +114,7 @@ struct VirtualAccess {
   // Overridden bounds may drop during the loop and leave positions unvisited, so a result
   // starts zeroed and never shows what its memory held before.
   static Matrix<T> newResult(int rowCount, int colCount) {
-    return Matrix<T>(rowCount, colCount, Fill::zeroed);
+    return Matrix<T>(Fill::zeroed, rowCount, colCount);
   }
   static Checked<T> result(Matrix<T>& m) { return {{m.rows, m.cols, m.elements.get()}}; }
 };
@@ -125,7 +125,7 @@ struct DirectAccess {
   static Stored<T, T> write(Matrix<T>& m) { return {m.rows, m.cols, m.elements.get()}; }
   // The loops run over the result's own counts, so every element is written.
   static Matrix<T> newResult(int rowCount, int colCount) {
-    return Matrix<T>(rowCount, colCount, Fill::unset);
+    return Matrix<T>(Fill::unset, rowCount, colCount);
   }
   static Stored<T, T> result(Matrix<T>& m) { return write(m); }
 };

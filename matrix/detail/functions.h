@@ -10,6 +10,7 @@
 #include "access.h"
 #include "config.h"
 #include "elements.h"
+#include "errors.h"
 #include "loops.h"
 
 template <typename T>
@@ -30,6 +31,27 @@ MATRIX_ALWAYS_INLINE Matrix<T> mapElements(const Matrix<T>& m, ValueOf valueOf) 
                         [&](int i, int j) MATRIX_INLINE_LAMBDA { return valueOf(own.get(i, j)); });
       },
       m);
+}
+
+// The frame of add, subtract and hadamard: a's rows are compared with b's before the columns are
+// asked for, and a's element is read before b's.
+template <typename T, typename Operation>
+Matrix<T> combine(const Matrix<T>& a, const Matrix<T>& b, const char* mismatchText,
+                  Operation operation) {
+  return dispatch<T>(
+      [&](auto access) {
+        const auto left = access.read(a);
+        const auto right = access.read(b);
+        const auto shape = commonShape(left, right);
+        if (!shape) fail(mismatchText);
+        return build<T>(access, shape->rows, shape->cols, left.rowBound(), left.colBound(),
+                        [&](int i, int j) MATRIX_INLINE_LAMBDA {
+                          const T mine = left.get(i, j);
+                          const T theirs = right.get(i, j);
+                          return applyWrapping(mine, theirs, operation);
+                        });
+      },
+      a, b);
 }
 
 // -value: wrapping for integral types (the negation of the lowest value is itself), the sign
