@@ -352,6 +352,7 @@ class Matrix {
   friend struct matrix_detail::VirtualAccess<T>;
   friend struct matrix_detail::DirectAccess<T>;
   friend struct matrix_detail::StridedAccess<T>;
+  friend struct matrix_detail::GuardedAccess<T>;
 
   // The fill comes first, so that no public call such as Matrix<int>(2, 3, {}) can reach this.
   Matrix(Fill fill, int rowCount, int colCount)
@@ -732,6 +733,41 @@ template <typename T>
                                     [&](int i, int j)
                                         MATRIX_INLINE_LAMBDA { values.push_back(own.get(i, j)); });
         return values;
+      },
+      m);
+}
+
+/// A matrix of m's shape whose (i, j) is f(m(i, j)), its element type R what f returns, decayed:
+/// m's rows, then its columns, then each element read row by row and f called on it. f may read
+/// and write m, resize it included: the bounds are asked anew at every loop test, as the
+/// operations ask them, and a position the loop no longer reaches holds R{}.
+template <typename T, typename F>
+[[nodiscard]] auto transform(const Matrix<T>& m, F f) {
+  using R = std::decay_t<std::invoke_result_t<F&, const T&>>;
+  return matrix_detail::dispatchAroundUserCode<T>(
+      [&](auto access) {
+        const auto own = access.read(m);
+        const int rowCount = own.rows();
+        const int colCount = own.cols();
+        return matrix_detail::build<R>(access, rowCount, colCount, own.rowBound(), own.colBound(),
+                                       [&](int i, int j)
+                                           MATRIX_INLINE_LAMBDA { return f(own.get(i, j)); });
+      },
+      m);
+}
+
+/// Calls f(row, col, value) for every element of m, row by row from (1, 1). f may read and
+/// write m, resize it included: the bounds are asked anew at every loop test.
+template <typename T, typename F>
+void forEach(const Matrix<T>& m, F f) {
+  matrix_detail::dispatchAroundUserCode<T>(
+      [&](auto access) {
+        const auto own = access.read(m);
+        matrix_detail::eachPosition(own.rowBound(), own.colBound(),
+                                    [&](int i, int j) MATRIX_INLINE_LAMBDA {
+                                      const T value = own.get(i, j);
+                                      f(i, j, value);
+                                    });
       },
       m);
 }

@@ -373,6 +373,76 @@ TEST_P(ElementWiseFunctionsTest, SumNormAndElementsRowByRow) {
   }
 }
 
+TEST_P(ElementWiseFunctionsTest, TransformAndForEachVisitEveryElementRowByRow) {
+  const Matrix<int> values{{1, -2, 3}, {4, 5, INT_MAX}};
+  const auto m = make(values);
+  EXPECT_EQ(describe(transform(*m, [](int v) { return 2 * (v % 1000) + 1; })),
+            "2 x 3 {{3, -3, 7}, {9, 11, 1295}}");
+  const Matrix<double> halves = transform(*m, [](int v) { return v / 2.0; });
+  EXPECT_EQ(elementsOf(halves), (ElementRowsOf<double>{{0.5, -1, 1.5}, {2, 2.5, INT_MAX / 2.0}}));
+  std::vector<std::string> visits;
+  forEach(*m, [&](int row, int col, int value) {
+    visits.push_back(std::to_string(row) + "," + std::to_string(col) + ":" + std::to_string(value));
+  });
+  EXPECT_EQ(visits, (std::vector<std::string>{"1,1:1", "1,2:-2", "1,3:3", "2,1:4", "2,2:5",
+                                              "2,3:2147483647"}));
+  EXPECT_EQ(describe(*m), describe(values));
+  const auto empty = make(Matrix<int>(0, 2));
+  EXPECT_EQ(describe(transform(*empty, [](int v) { return v; })), "0 x 2 {}");
+  forEach(*empty, [](int, int, int) { ADD_FAILURE() << "no element to visit"; });
+}
+
+// The function given to transform or forEach is code of the caller's that may write or resize
+// the matrix it reads: exact matrices then give what the calls give, checked and never read
+// from a freed array, and positions left unvisited hold 0.
+TEST(ElementWiseFunctionsTest, AFunctionThatResizesItsMatrixMeetsTheChecks) {
+  using Run = std::function<std::string(Matrix<int>&)>;
+  struct Case {
+    const char* name;
+    Run run;
+  };
+  const Case cases[] = {
+      {"transform shrinking its matrix",
+       [](Matrix<int>& m) {
+         return describe(transform(m, [&](int v) {
+           if (v == 2) m.resize(1, 1);
+           return v + 100;
+         }));
+       }},
+      {"transform growing its matrix",
+       [](Matrix<int>& m) {
+         return describe(transform(m, [&](int v) {
+           if (v == 2) m.resize(3, 3);
+           return v;
+         }));
+       }},
+      {"transform writing ahead",
+       [](Matrix<int>& m) {
+         return describe(transform(m, [&](int v) {
+           m.set(2, 2, 40);
+           return v;
+         }));
+       }},
+      {"forEach shrinking its matrix",
+       [](Matrix<int>& m) {
+         std::string seen;
+         forEach(m, [&](int row, int col, int v) {
+           seen += std::to_string(row) + std::to_string(col) + "=" + std::to_string(v) + " ";
+           if (v == 3) m.resize(1, 4);
+         });
+         return seen;
+       }},
+  };
+  const Matrix<int> values{{1, 2}, {3, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Matrix<int> exact(values);
+    const std::string direct = matrix_test::observe([&] { return c.run(exact); }, {&exact});
+    matrix_test::ForwardingMatrix<int> forwarding(values);
+    EXPECT_EQ(matrix_test::observe([&] { return c.run(forwarding); }, {&forwarding}), direct);
+  }
+}
+
 TEST_P(ElementWiseFunctionsTest, HadamardMultipliesElementsOfOneShape) {
   struct Case {
     Matrix<int> a;

@@ -103,9 +103,9 @@ struct Checked : Stored<T, T> {
   }
 };
 
-// The two access policies. Each hands out a handle per operand (read, write) and for a result
-// under construction (result), and makes that result (newResult): Matrix's private constructor
-// lets it skip the zeroing where every element is written before anyone can read it.
+// The access policies. Each hands out a handle per operand (read, write); its Builder makes a
+// result (newResult) and the handle through which it is written (result): Matrix's private
+// constructor lets it skip the zeroing where every element is written before anyone can read it.
 
 template <typename T>
 struct VirtualAccess {
@@ -117,6 +117,8 @@ struct VirtualAccess {
     return Matrix<T>(Fill::zeroed, rowCount, colCount);
   }
   static Checked<T> result(Matrix<T>& m) { return {{m.rows, m.cols, m.elements.get()}}; }
+  template <typename R>
+  using Builder = VirtualAccess<R>;
 };
 
 template <typename T>
@@ -128,6 +130,8 @@ struct DirectAccess {
     return Matrix<T>(Fill::unset, rowCount, colCount);
   }
   static Stored<T, T> result(Matrix<T>& m) { return write(m); }
+  template <typename R>
+  using Builder = DirectAccess<R>;
 };
 
 // The library's views of exact matrices, any number deep, reached as strided arrays: no user
@@ -146,13 +150,43 @@ struct StridedAccess {
     return {found.rowCount, found.colCount, found.origin, found.rowStep, found.colStep};
   }
   static Strided<T, T> write(Matrix<T>& m) { return *resolve(m); }
-  static Matrix<T> newResult(int rowCount, int colCount) {
-    return DirectAccess<T>::newResult(rowCount, colCount);
-  }
-  static Stored<T, T> result(Matrix<T>& m) { return DirectAccess<T>::result(m); }
+  template <typename R>
+  using Builder = DirectAccess<R>;
 
  private:
   static std::optional<Strided<T, T>> resolve(const Matrix<T>& m, bool underWritableView);
+};
+
+// Matrix's own functions on an exact Matrix, without the vtable, which would call the same ones:
+// for operations that run user code inside their loops (a function given to transform or
+// forEach), which may resize the matrix or write it. Every count and the array are read anew at
+// every step, and every position is checked, as get checks it; results are made as on the
+// virtual path, since the bounds may change under the loop.
+template <typename T>
+struct GuardedAccess {
+  class Own {
+   public:
+    explicit Own(const Matrix<T>& m) : matrix(&m) {}
+    int rows() const { return matrix->rows; }
+    int cols() const { return matrix->cols; }
+    auto rowBound() const {
+      return [m = matrix] { return m->rows; };
+    }
+    auto colBound() const {
+      return [m = matrix] { return m->cols; };
+    }
+    T get(int row, int col) const {
+      requirePosition(row, col, matrix->rows, matrix->cols, getTexts);
+      return matrix->elements.get()[entryIndex(row, col, matrix->cols)];
+    }
+
+   private:
+    const Matrix<T>* matrix;
+  };
+
+  static Own read(const Matrix<T>& m) { return Own(m); }
+  template <typename R>
+  using Builder = VirtualAccess<R>;
 };
 
 // True when m is exactly a Matrix<T>, not a derived class.
@@ -202,14 +236,24 @@ std::optional<Shape> commonShape(const Left& left, const Right& right) {
   return Shape{leftRows, leftCols};
 }
 
-// The frame of every operation that builds a matrix: a fresh rowCount x colCount result, whose
-// every position in the loop is written with valueAt(i, j). The result is exactly a Matrix, so
-// its set is Matrix's own.
+// How an operation that runs user code inside its loops (a function given to transform or
+// forEach) reaches the given matrices: exact ones through GuardedAccess, anything else through
+// the calls.
+template <typename T, typename Operation, typename... Matrices>
+decltype(auto) dispatchAroundUserCode(Operation&& operation, const Matrices&... matrices) {
+  if ((isExact<T>(matrices) && ...)) return operation(GuardedAccess<T>{});
+  return operation(VirtualAccess<T>{});
+}
+
+// The frame of every operation that builds a matrix: a fresh rowCount x colCount result of T,
+// whose every position in the loop is written with valueAt(i, j). The result is exactly a
+// Matrix, so its set is Matrix's own.
 template <typename T, typename Access, typename RowBound, typename ColBound, typename ValueAt>
-MATRIX_ALWAYS_INLINE Matrix<T> build(Access access, int rowCount, int colCount, RowBound rowBound,
-                                     ColBound colBound, ValueAt valueAt) {
-  Matrix<T> result = access.newResult(rowCount, colCount);
-  const auto target = access.result(result);
+MATRIX_ALWAYS_INLINE Matrix<T> build(Access /*access*/, int rowCount, int colCount,
+                                     RowBound rowBound, ColBound colBound, ValueAt valueAt) {
+  using Builder = typename Access::template Builder<T>;
+  Matrix<T> result = Builder::newResult(rowCount, colCount);
+  const auto target = Builder::result(result);
   eachPosition(rowBound, colBound, [&](int i, int j) MATRIX_INLINE_LAMBDA {
     const T value = valueAt(i, j);
     target.set(i, j, value);
