@@ -536,11 +536,14 @@ std::ostream& operator<<(std::ostream& os, const Matrix<T>& m) {
   return m.print(os);
 }
 
+// The scalar functions capture the scalar by value: a reference could alias the result, and
+// compilers would reload it at every element.
+
 /// A matrix of m's shape with every element times scalar (integral elements wrap).
 template <typename T>
 [[nodiscard]] Matrix<T> operator*(const Matrix<T>& m,
                                   const typename matrix_detail::NonDeduced<T>::type& scalar) {
-  return matrix_detail::mapElements(m, [&](const T& value) {
+  return matrix_detail::mapElements(m, [scalar](const T& value) MATRIX_INLINE_LAMBDA {
     return matrix_detail::applyWrapping(value, scalar, std::multiplies<>{});
   });
 }
@@ -549,7 +552,7 @@ template <typename T>
 template <typename T>
 [[nodiscard]] Matrix<T> operator*(const typename matrix_detail::NonDeduced<T>::type& scalar,
                                   const Matrix<T>& m) {
-  return matrix_detail::mapElements(m, [&](const T& value) {
+  return matrix_detail::mapElements(m, [scalar](const T& value) MATRIX_INLINE_LAMBDA {
     return matrix_detail::applyWrapping(scalar, value, std::multiplies<>{});
   });
 }
@@ -558,7 +561,7 @@ template <typename T>
 template <typename T>
 [[nodiscard]] Matrix<T> operator-(const Matrix<T>& m,
                                   const typename matrix_detail::NonDeduced<T>::type& scalar) {
-  return matrix_detail::mapElements(m, [&](const T& value) {
+  return matrix_detail::mapElements(m, [scalar](const T& value) MATRIX_INLINE_LAMBDA {
     return matrix_detail::applyWrapping(value, scalar, std::minus<>{});
   });
 }
