@@ -34,19 +34,19 @@
 #endif
 #endif
 
-// Force the loop frames, and the lambdas they run for each row, column and element, to be
-// inlined in optimised builds. Nested four deep, they otherwise stay calls in some builds, with
-// the loop's counts in memory (clang's virtual path, g++'s scalar add). Unoptimised builds keep
-// them as calls, for debuggers. Define either before including the library to override it.
+// With clang, optimised builds force the loop frames and the lambdas they run for each row,
+// column and element inline: both together keep the counts of the virtual path's loops in
+// registers; g++ gets nothing from them (bench/inline_devices.sh counts both). Unoptimised builds
+// keep them as calls, for debuggers. Define either before including the library to override it.
 #ifndef MATRIX_ALWAYS_INLINE
-#if (defined(__GNUC__) || defined(__clang__)) && defined(__OPTIMIZE__)
+#if defined(__clang__) && defined(__OPTIMIZE__)
 #define MATRIX_ALWAYS_INLINE __attribute__((always_inline)) inline
 #else
 #define MATRIX_ALWAYS_INLINE inline
 #endif
 #endif
 #ifndef MATRIX_INLINE_LAMBDA
-#if (defined(__GNUC__) || defined(__clang__)) && defined(__OPTIMIZE__)
+#if defined(__clang__) && defined(__OPTIMIZE__)
 #define MATRIX_INLINE_LAMBDA __attribute__((always_inline))
 #else
 #define MATRIX_INLINE_LAMBDA
