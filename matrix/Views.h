@@ -57,6 +57,8 @@ class MatrixView : public Matrix<T> {
 
   /// The same for a temporary view, as in `BlockView<int>(m, 1, 1, 2, 2) = BlockView<int>(m, 3,
   /// 3, 2, 2);`: its values are copied.
+  // It copies values, which may throw.
+  // NOLINTNEXTLINE(performance-noexcept-move-constructor,bugprone-exception-escape)
   MatrixView& operator=(MatrixView&& source) {
     assign(source);
     return *this;
@@ -162,6 +164,8 @@ class TransposedView : public MatrixView<T> {
     return *this;
   }
   /// The same for a temporary view.
+  // It copies values, which may throw.
+  // NOLINTNEXTLINE(performance-noexcept-move-constructor,bugprone-exception-escape)
   TransposedView& operator=(TransposedView&& source) {
     MatrixView<T>::operator=(source);
     return *this;
@@ -217,6 +221,8 @@ class BlockView : public MatrixView<T> {
     return *this;
   }
   /// The same for a temporary view.
+  // It copies values, which may throw.
+  // NOLINTNEXTLINE(performance-noexcept-move-constructor,bugprone-exception-escape)
   BlockView& operator=(BlockView&& source) {
     MatrixView<T>::operator=(source);
     return *this;
