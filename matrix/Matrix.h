@@ -169,6 +169,14 @@ class Matrix {
     });
   }
 
+  /// Refused at compile time for a floating-point scalar with integral elements, which add(T)
+  /// would truncate.
+  template <typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
+  Matrix add(S /*scalar*/) const {
+    matrix_detail::refuseTruncatingScalar<T, S>();
+    return *this;
+  }
+
   /// Exchanges rows row1 and row2. Throws "rowSwap: OOB row" for either row outside
   /// 1..getRows(), before anything is read or written.
   virtual void rowSwap(int row1, int row2) {
@@ -201,6 +209,12 @@ class Matrix {
         *this);
   }
 
+  /// Refused at compile time for a floating-point factor with integral elements.
+  template <typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
+  void rowMultiply(int /*row*/, S /*factor*/) {
+    matrix_detail::refuseTruncatingScalar<T, S>();
+  }
+
   /// Adds factor times row source to row target; both are read before the write, so
   /// rowAdd(r, r, f) scales row r by 1 + f. Throws "rowAdd: OOB row" for either row outside
   /// 1..getRows(), changing nothing.
@@ -217,6 +231,12 @@ class Matrix {
           });
         },
         *this);
+  }
+
+  /// Refused at compile time for a floating-point factor with integral elements.
+  template <typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
+  void rowAdd(int /*target*/, int /*source*/, S /*factor*/) {
+    matrix_detail::refuseTruncatingScalar<T, S>();
   }
 
   /// True for the same shape and equal elements; stops at the first difference. Throws nothing
@@ -780,6 +800,74 @@ void forEach(const Matrix<T>& m, F f) {
 template <typename T>
 void swap(Matrix<T>& a, Matrix<T>& b) {  // NOLINT(bugprone-exception-escape)
   a.swap(b);
+}
+
+// Refused at compile time, each with one message: a floating-point scalar with integral
+// elements, which the overloads above would truncate, and operators between element types.
+template <typename T, typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
+Matrix<T> operator*(const Matrix<T>& m, S /*scalar*/) {
+  matrix_detail::refuseTruncatingScalar<T, S>();
+  return m;
+}
+template <typename T, typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
+Matrix<T> operator*(S /*scalar*/, const Matrix<T>& m) {
+  matrix_detail::refuseTruncatingScalar<T, S>();
+  return m;
+}
+template <typename T, typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
+Matrix<T> operator+(const Matrix<T>& m, S /*scalar*/) {
+  matrix_detail::refuseTruncatingScalar<T, S>();
+  return m;
+}
+template <typename T, typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
+Matrix<T> operator+(S /*scalar*/, const Matrix<T>& m) {
+  matrix_detail::refuseTruncatingScalar<T, S>();
+  return m;
+}
+template <typename T, typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
+Matrix<T> operator-(const Matrix<T>& m, S /*scalar*/) {
+  matrix_detail::refuseTruncatingScalar<T, S>();
+  return m;
+}
+template <typename T, typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
+Matrix<T>& operator+=(Matrix<T>& m, S /*scalar*/) {
+  matrix_detail::refuseTruncatingScalar<T, S>();
+  return m;
+}
+template <typename T, typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
+Matrix<T>& operator-=(Matrix<T>& m, S /*scalar*/) {
+  matrix_detail::refuseTruncatingScalar<T, S>();
+  return m;
+}
+template <typename T, typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
+Matrix<T>& operator*=(Matrix<T>& m, S /*scalar*/) {
+  matrix_detail::refuseTruncatingScalar<T, S>();
+  return m;
+}
+template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U>>>
+Matrix<T> operator+(const Matrix<T>& a, const Matrix<U>& /*b*/) {
+  matrix_detail::refuseMixedElements<T, U>();
+  return a;
+}
+template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U>>>
+Matrix<T> operator-(const Matrix<T>& a, const Matrix<U>& /*b*/) {
+  matrix_detail::refuseMixedElements<T, U>();
+  return a;
+}
+template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U>>>
+Matrix<T> operator*(const Matrix<T>& a, const Matrix<U>& /*b*/) {
+  matrix_detail::refuseMixedElements<T, U>();
+  return a;
+}
+template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U>>>
+bool operator==(const Matrix<T>& /*a*/, const Matrix<U>& /*b*/) {
+  matrix_detail::refuseMixedElements<T, U>();
+  return false;
+}
+template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U>>>
+bool operator!=(const Matrix<T>& /*a*/, const Matrix<U>& /*b*/) {
+  matrix_detail::refuseMixedElements<T, U>();
+  return true;
 }
 
 // The library's views belong to every translation unit that uses a Matrix: each operation

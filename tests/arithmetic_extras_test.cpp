@@ -470,6 +470,17 @@ TEST_P(ElementWiseFunctionsTest, HadamardMultipliesElementsOfOneShape) {
   }
 }
 
+// A floating-point scalar with integral elements is refused at compile time (the
+// compile-failure tests); the other way round loses nothing and is served.
+TEST(ScalarTypesTest, IntegralScalarsServeFloatingPointMatrices) {
+  Matrix<double> d{{0.5, -1.5}};
+  EXPECT_EQ(elementsOf(d * 2), (ElementRowsOf<double>{{1, -3}}));
+  EXPECT_EQ(elementsOf(3 + d), (ElementRowsOf<double>{{3.5, 1.5}}));
+  d.rowMultiply(1, 4);
+  d -= 1;
+  EXPECT_EQ(elementsOf(d), (ElementRowsOf<double>{{1, -7}}));
+}
+
 TEST(VectorConstructorTest, TakesValuesRowByRowAndRefusesAnotherCount) {
   EXPECT_EQ(describe(Matrix<int>(2, 3, {1, 2, 3, 4, 5, 6})), "2 x 3 {{1, 2, 3}, {4, 5, 6}}");
   EXPECT_EQ(describe(Matrix<int>(0, 5, {})), "0 x 5 {}");

@@ -74,6 +74,27 @@ decltype(auto) printable(const T& value) {
   }
 }
 
+// What refuses, at compile time, a floating-point scalar with integral elements, which would
+// be truncated to an integer (m * 2.5 multiplying by 2), and an operator between matrices of
+// two element types, which C++ would otherwise report as failed deductions. Each refused
+// overload calls one of these.
+template <typename T, typename S>
+inline constexpr bool truncatesScalar = std::is_integral_v<T>&& std::is_floating_point_v<S>;
+
+template <typename T, typename S>
+constexpr void refuseTruncatingScalar() {
+  static_assert(!truncatesScalar<T, S>,
+                "Matrix: a floating-point scalar with integral elements would be truncated; "
+                "convert the matrix (Matrix<double>(m)) or the scalar (static_cast<int>(s))");
+}
+
+template <typename T, typename U>
+constexpr void refuseMixedElements() {
+  static_assert(std::is_same_v<T, U>,
+                "Matrix: the operands have different element types; convert one with the "
+                "converting constructor, as in Matrix<double>(intMatrix)");
+}
+
 // Keeps a parameter out of template argument deduction, so that the scalar of m + 1 converts
 // to the element type of m instead of clashing with it.
 template <typename T>
