@@ -749,7 +749,7 @@ std::string conversionOf(From value) {
     return text.empty() ? converted : text;
   };
   const Matrix<From> exact{{value}};
-  const std::string outcome = outcomeFrom(exact);
+  std::string outcome = outcomeFrom(exact);
   EXPECT_EQ(outcomeFrom(matrix_test::ForwardingMatrix<From>(exact)), outcome) << "the paths differ";
   return outcome;
 }

@@ -196,8 +196,9 @@ TEST(ViewsTest, ShapeAndStorageOperations) {
   }
 }
 
-// A view written as MatrixView's comment says: a row of another matrix.
-class RowView : public MatrixView<int> {
+// A view written as MatrixView's comment says: a row of another matrix. Its assignments, a
+// move from a temporary view too, copy values, which may throw.
+class RowView : public MatrixView<int> {  // NOLINT(bugprone-exception-escape)
  public:
   RowView(Matrix<int>& viewed, int row) : viewedMatrix(&viewed), viewedRow(row) {}
   using MatrixView<int>::operator=;

@@ -58,7 +58,7 @@ template <typename T, typename U>
 T convertedElement(const U& value) {
   if constexpr (std::is_floating_point_v<U> && std::is_integral_v<T>) {
     constexpr U lowest = static_cast<U>(std::numeric_limits<T>::min());
-    constexpr U pastHighest = static_cast<U>(std::numeric_limits<T>::max() / 2 + 1) * 2;
+    constexpr U pastHighest = static_cast<U>(T{1} << (std::numeric_limits<T>::digits - 1)) * 2;
     if (!(std::trunc(value) >= lowest && value < pastHighest)) fail("Matrix: value out of range");
   }
   return static_cast<T>(value);
