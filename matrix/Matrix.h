@@ -347,8 +347,15 @@ class Matrix {
   /// Writes toString() to os as one unformatted block and returns os. The stream's width, fill
   /// and base do not apply, and nothing is appended, not even a line break. Afterwards the width
   /// is 0, as after any formatted output, so it does not pad what follows; fill and base stay.
+  /// For floating-point elements it writes the grid at os's precision instead, rendered as
+  /// toString renders it, without calling toString.
   virtual std::ostream& print(std::ostream& os) const {
-    const std::string text = toString();
+    std::string text;
+    if constexpr (std::is_floating_point_v<T>) {
+      text = renderAt(os.precision());
+    } else {
+      text = toString();
+    }
     os.write(text.data(), static_cast<std::streamsize>(text.size()));
     os.width(0);
     return os;
@@ -356,10 +363,17 @@ class Matrix {
 
   /// A bordered grid, each element right-aligned in a field of width 3 (wider values widen
   /// their line). Every line but the last border line ends in a line break, so a matrix with
-  /// no rows gives the top border and one line break.
+  /// no rows gives the top border and one line break. Floating-point elements are written with
+  /// six significant digits, every field as wide as the widest of them (at least 3), so that
+  /// the columns line up; their shape is asked once and each element read once, before the grid
+  /// is laid out.
   virtual std::string toString() const {
-    return matrix_detail::dispatch<T>(
-        [&](auto access) { return matrix_detail::renderGrid(access.read(*this)); }, *this);
+    if constexpr (std::is_floating_point_v<T>) {
+      return renderAt(6);
+    } else {
+      return matrix_detail::dispatch<T>(
+          [&](auto access) { return matrix_detail::renderGrid(access.read(*this)); }, *this);
+    }
   }
 
   /// Gives the matrix a new shape with every element 0. The new array is allocated first, so
@@ -379,6 +393,13 @@ class Matrix {
       : rows(rowCount),
         cols(colCount),
         elements(matrix_detail::allocateElements<T>(rowCount, colCount, fill)) {}
+
+  // The grid of floating-point elements at the given precision.
+  std::string renderAt(std::streamsize precision) const {
+    return matrix_detail::dispatch<T>(
+        [&](auto access) { return matrix_detail::renderAligned(access.read(*this), precision); },
+        *this);
+  }
 
   // The checks of get and set: the row against getRows(), as callers see it, then row and
   // column against the stored counts, which the storage formula uses, so that an override of

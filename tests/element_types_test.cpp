@@ -69,10 +69,11 @@ struct Rendering<std::int8_t> {
 template <>
 struct Rendering<double> {
   static Matrix<double> matrix() { return {{2.5, -0.5, 3}}; }
+  // Every field as wide as the widest element, so the columns line up.
   static constexpr const char* text =
-      "+---+---+---+\n"
-      "|2.5|-0.5|  3|\n"
-      "+---+---+---+";
+      "+----+----+----+\n"
+      "| 2.5|-0.5|   3|\n"
+      "+----+----+----+";
 };
 
 template <typename T>
