@@ -25,6 +25,7 @@ int main() {
 
   const Matrix<double> halves = transform(key, [](int v) { return v / 2.0; });
   std::cout << halves.get(1, 1) << "\n";  // 1.5: the result type is what the function returns
+  std::cout << Matrix<double>{{0.5, 1.0 / 3}, {-2.25, 1e6}} << "\n";  // the columns line up
 
   try {
     const Matrix<int> wrong(2, 2, letters);
