@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <cstddef>
-#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <ostream>
@@ -165,7 +164,7 @@ class Matrix {
   /// A matrix of this shape with scalar added to every element. Throws no MatrixException.
   [[nodiscard]] virtual Matrix add(T scalar) const {
     return matrix_detail::mapElements(*this, [&](const T& value) MATRIX_INLINE_LAMBDA {
-      return matrix_detail::applyWrapping(value, scalar, std::plus<>{});
+      return matrix_detail::applyWrapping(value, scalar, matrix_detail::Plus{});
     });
   }
 
@@ -203,7 +202,7 @@ class Matrix {
           if (!hasRow(own, row)) matrix_detail::fail("rowMultiply: OOB row");
           matrix_detail::countUp(own.colBound(), [&](int j) MATRIX_INLINE_LAMBDA {
             const T value = own.get(row, j);
-            own.set(row, j, matrix_detail::applyWrapping(value, factor, std::multiplies<>{}));
+            own.set(row, j, matrix_detail::applyWrapping(value, factor, matrix_detail::Times{}));
           });
         },
         *this);
@@ -226,8 +225,10 @@ class Matrix {
           matrix_detail::countUp(own.colBound(), [&](int j) MATRIX_INLINE_LAMBDA {
             const T targetValue = own.get(target, j);
             const T sourceValue = own.get(source, j);
-            const T scaled = matrix_detail::applyWrapping(sourceValue, factor, std::multiplies<>{});
-            own.set(target, j, matrix_detail::applyWrapping(targetValue, scaled, std::plus<>{}));
+            const T scaled =
+                matrix_detail::applyWrapping(sourceValue, factor, matrix_detail::Times{});
+            own.set(target, j,
+                    matrix_detail::applyWrapping(targetValue, scaled, matrix_detail::Plus{}));
           });
         },
         *this);
@@ -293,13 +294,15 @@ class Matrix {
 
   /// The element-wise sum. Throws "add: incompatible matrices" unless the shapes match.
   [[nodiscard]] virtual Matrix add(const Matrix& other) const {
-    return matrix_detail::combine(*this, other, "add: incompatible matrices", std::plus<>{});
+    return matrix_detail::combine(*this, other, "add: incompatible matrices",
+                                  matrix_detail::Plus{});
   }
 
   /// The element-wise difference, this minus other. Throws "subtract: incompatible matrices"
   /// unless the shapes match.
   [[nodiscard]] virtual Matrix subtract(const Matrix& other) const {
-    return matrix_detail::combine(*this, other, "subtract: incompatible matrices", std::minus<>{});
+    return matrix_detail::combine(*this, other, "subtract: incompatible matrices",
+                                  matrix_detail::Minus{});
   }
 
   /// The getRows() x other.getCols() product, this on the left, by the naive i-j-k loop.
@@ -321,8 +324,8 @@ class Matrix {
                 matrix_detail::countUp(left.colBound(), [&](int k) MATRIX_INLINE_LAMBDA {
                   const T a = left.get(i, k);
                   const T b = right.get(k, j);
-                  const T product = matrix_detail::applyWrapping(a, b, std::multiplies<>{});
-                  sum = matrix_detail::applyWrapping(sum, product, std::plus<>{});
+                  const T product = matrix_detail::applyWrapping(a, b, matrix_detail::Times{});
+                  sum = matrix_detail::applyWrapping(sum, product, matrix_detail::Plus{});
                 });
                 return sum;
               });
@@ -585,7 +588,7 @@ template <typename T>
 [[nodiscard]] Matrix<T> operator*(const Matrix<T>& m,
                                   const typename matrix_detail::NonDeduced<T>::type& scalar) {
   return matrix_detail::mapElements(m, [scalar](const T& value) MATRIX_INLINE_LAMBDA {
-    return matrix_detail::applyWrapping(value, scalar, std::multiplies<>{});
+    return matrix_detail::applyWrapping(value, scalar, matrix_detail::Times{});
   });
 }
 
@@ -594,7 +597,7 @@ template <typename T>
 [[nodiscard]] Matrix<T> operator*(const typename matrix_detail::NonDeduced<T>::type& scalar,
                                   const Matrix<T>& m) {
   return matrix_detail::mapElements(m, [scalar](const T& value) MATRIX_INLINE_LAMBDA {
-    return matrix_detail::applyWrapping(scalar, value, std::multiplies<>{});
+    return matrix_detail::applyWrapping(scalar, value, matrix_detail::Times{});
   });
 }
 
@@ -603,7 +606,7 @@ template <typename T>
 [[nodiscard]] Matrix<T> operator-(const Matrix<T>& m,
                                   const typename matrix_detail::NonDeduced<T>::type& scalar) {
   return matrix_detail::mapElements(m, [scalar](const T& value) MATRIX_INLINE_LAMBDA {
-    return matrix_detail::applyWrapping(value, scalar, std::minus<>{});
+    return matrix_detail::applyWrapping(value, scalar, matrix_detail::Minus{});
   });
 }
 
@@ -670,7 +673,7 @@ template <typename T>
         if (rowCount != colCount) matrix_detail::fail("trace: not square");
         T sum{};
         matrix_detail::countUp(own.rowBound(), [&](int i) MATRIX_INLINE_LAMBDA {
-          sum = matrix_detail::applyWrapping(sum, own.get(i, i), std::plus<>{});
+          sum = matrix_detail::applyWrapping(sum, own.get(i, i), matrix_detail::Plus{});
         });
         return sum;
       },
@@ -727,7 +730,7 @@ template <typename T>
         T total{};
         matrix_detail::eachPosition(
             own.rowBound(), own.colBound(), [&](int i, int j) MATRIX_INLINE_LAMBDA {
-              total = matrix_detail::applyWrapping(total, own.get(i, j), std::plus<>{});
+              total = matrix_detail::applyWrapping(total, own.get(i, j), matrix_detail::Plus{});
             });
         return total;
       },
@@ -738,7 +741,7 @@ template <typename T>
 /// "hadamard: incompatible matrices" unless the shapes match, comparing them as add does.
 template <typename T>
 [[nodiscard]] Matrix<T> hadamard(const Matrix<T>& a, const Matrix<T>& b) {
-  return matrix_detail::combine(a, b, "hadamard: incompatible matrices", std::multiplies<>{});
+  return matrix_detail::combine(a, b, "hadamard: incompatible matrices", matrix_detail::Times{});
 }
 
 /// The square root of the sum of the squares of the elements, summed row by row: a double for

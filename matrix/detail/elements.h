@@ -37,6 +37,27 @@ constexpr bool isElementType =
                        std::is_copy_constructible<T>, std::is_copy_assignable<T>,
                        HasElementOperators<T>>;
 
+// The three element operations, as the function objects applyWrapping takes: <functional> would
+// be a large header to include for them.
+struct Plus {
+  template <typename A>
+  auto operator()(const A& a, const A& b) const {
+    return a + b;
+  }
+};
+struct Minus {
+  template <typename A>
+  auto operator()(const A& a, const A& b) const {
+    return a - b;
+  }
+};
+struct Times {
+  template <typename A>
+  auto operator()(const A& a, const A& b) const {
+    return a * b;
+  }
+};
+
 // Signed overflow is undefined, so integral elements are combined in the unsigned type of at
 // least their width (never a type that promotes back to int) and converted back: they wrap
 // modulo 2^N. Other element types use their own operator.

@@ -4,7 +4,6 @@
 // IWYU pragma: private, include <matrix/Matrix.h>
 #pragma once
 
-#include <functional>
 #include <type_traits>
 
 #include "access.h"
@@ -59,7 +58,7 @@ Matrix<T> combine(const Matrix<T>& a, const Matrix<T>& b, const char* mismatchTe
 template <typename T>
 T negated(T value) {
   if constexpr (std::is_integral_v<T>) {
-    return applyWrapping(T{}, value, std::minus<>{});
+    return applyWrapping(T{}, value, Minus{});
   } else if constexpr (std::is_floating_point_v<T>) {
     return -value;
   } else {

@@ -3,7 +3,6 @@
 // IWYU pragma: private, include <matrix/Matrix.h>
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <iomanip>
 #include <ios>
@@ -62,7 +61,7 @@ std::string renderAligned(Access matrix, std::streamsize precision) {
     number.str(std::string());
     number << matrix.get(i, j);
     fields.push_back(number.str());
-    width = std::max(width, fields.back().size());
+    if (fields.back().size() > width) width = fields.back().size();
   });
   std::string border = "+";
   for (int j = 0; j < colCount; ++j) border.append(width, '-').push_back('+');
