@@ -787,7 +787,7 @@ template <typename T>
 /// A matrix of m's shape whose (i, j) is f(m(i, j)), its element type R what f returns, decayed:
 /// m's rows, then its columns, then each element read row by row and f called on it. f may read
 /// and write m, resize it included: the bounds are asked anew at every loop test, as the
-/// operations ask them, and a position the loop no longer reaches holds R{}.
+/// operations ask them, and a position the loop does not reach holds R{}.
 template <typename T, typename F>
 [[nodiscard]] auto transform(const Matrix<T>& m, F f) {
   using R = std::decay_t<std::invoke_result_t<F&, const T&>>;

@@ -141,7 +141,7 @@ template <typename T>
 struct StridedAccess {
   // m as a strided array, or nothing when m is not exactly a Matrix<T> or one of the library's
   // views of one (an override could tell how it is reached), when a writable view looks through
-  // a read-only one, or when a block no longer lies inside the matrix it views. Defined with the
+  // a read-only one, or when a block lies outside the matrix it views. Defined with the
   // views.
   static std::optional<Strided<T, T>> resolve(const Matrix<T>& m);
 

@@ -106,7 +106,7 @@ Strided<T, T> transposed(const Strided<T, T>& viewed) {
   return {viewed.colCount, viewed.rowCount, viewed.origin, viewed.colStep, viewed.rowStep};
 }
 
-// The block of a strided array that place describes, or nothing when it no longer lies inside:
+// The block of a strided array that place describes, or nothing when it lies outside it:
 // the viewed matrix may have shrunk since the view was made, and then the calls decide.
 template <typename T, typename M>
 std::optional<Strided<T, T>> blockOf(const Strided<T, T>& viewed, const BlockPlace<M>& place) {
