@@ -459,9 +459,8 @@ class Matrix {
     const int ownRows = own.rows();
     const int ownCols = own.cols();
     struct Rollback {
-      Matrix& target;
-      const matrix_detail::Stored<T, const T>& values;
-      bool dismissed;
+      Rollback(Matrix& m, const matrix_detail::Stored<T, const T>& saved)
+          : target(m), values(saved) {}
       Rollback(const Rollback&) = delete;
       Rollback& operator=(const Rollback&) = delete;
       ~Rollback() {
@@ -470,15 +469,17 @@ class Matrix {
           target.resize(values.rows(), values.cols());
           matrix_detail::eachPosition(values.rows(), values.cols(),
                                       [&](int i, int j) { target.set(i, j, values.get(i, j)); });
-        } catch (
-            ...) {  // NOLINT(bugprone-empty-catch): the exception in flight is the one to report
+          // NOLINTNEXTLINE(bugprone-empty-catch): the exception in flight is the one to report
+        } catch (...) {
         }
       }
-    } rollback{other, savedValues, false};
+      Matrix& target;
+      const matrix_detail::Stored<T, const T>& values;
+      bool dismissed = false;
+    } rollback(other, savedValues);
     other.resize(ownRows, ownCols);
-    matrix_detail::eachPosition(own.rowBound(), own.colBound(),
-                                [&](int i, int j)
-                                    MATRIX_INLINE_LAMBDA { theirs.set(i, j, own.get(i, j)); });
+    const auto give = [&](int i, int j) MATRIX_INLINE_LAMBDA { theirs.set(i, j, own.get(i, j)); };
+    matrix_detail::eachPosition(own.rowBound(), own.colBound(), give);
     resize(otherRows, otherCols);
     matrix_detail::eachPosition(otherRows, otherCols, [&](int i, int j) MATRIX_INLINE_LAMBDA {
       own.set(i, j, savedValues.get(i, j));
