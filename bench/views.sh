@@ -121,7 +121,7 @@ for operation in "${operations[@]}"; do
     constants=$(per_call "$out/$cxx/constants.$operation")
     awk -v op="$operation" -v cxx="$cxx $("$cxx" -dumpversion)" -v l="$library" -v r="$reference" \
       -v c="$constants" 'BEGIN {
-        printf "| %s | %s | %d | %d | %.2f | %d | %.2f |\n", op, cxx, l, r, l / r, c, l / c
+        printf "| %s | %s | %.0f | %.0f | %.2f | %.0f | %.2f |\n", op, cxx, l, r, l / r, c, l / c
       }'
   done
 done

@@ -101,6 +101,6 @@ for entry in "${builds[@]}"; do
   done
   awk -v build="$cxx $("$cxx" -dumpversion) $flags" -v sn="${figures[0]}" -v st="${figures[1]}" \
     -v en="${figures[2]}" -v et="${figures[3]}" 'BEGIN {
-      printf "| %s | %d | %d | %.4f | %d | %d | %.4f |\n", build, sn, st, sn / st, en, et, en / et
+      printf "| %s | %.0f | %.0f | %.4f | %.0f | %.0f | %.4f |\n", build, sn, st, sn / st, en, et, en / et
     }'
 done
