@@ -39,6 +39,16 @@ for tool in valgrind hyperfine /usr/bin/time python3; do
   command -v "$tool" >/dev/null ||
     { echo "$tool is needed (apt-get install valgrind hyperfine time)" >&2; exit 2; }
 done
+# valgrind runs no AVX-512: where the processor has it, -march=native leaves it out, so that
+# callgrind can count the build, which is otherwise the one the user types.
+if grep -qw avx512f /proc/cpuinfo 2>/dev/null; then
+  for k in "${!user_builds[@]}"; do
+    if [[ ${user_builds[$k]} == *-march=native* ]]; then
+      user_builds[$k]="${user_builds[$k]} -mno-avx512f"
+      echo "note: ${user_builds[$k]#*|*|}: AVX-512 left out, which valgrind cannot run" >&2
+    fi
+  done
+fi
 if $quick; then
   pairs=10 bench_flags=(--benchmark_min_time=0.01)
 else

@@ -183,7 +183,8 @@ class Matrix {
         [&](auto access) {
           const auto own = access.write(*this);
           if (!hasRow(own, row1) || !hasRow(own, row2)) matrix_detail::fail("rowSwap: OOB row");
-          matrix_detail::countUp(own.colBound(), [&](int j) MATRIX_INLINE_LAMBDA {
+          // By value: stores through the array could alias a reference, which would be reloaded.
+          matrix_detail::countUp(own.colBound(), [own, row1, row2](int j) MATRIX_INLINE_LAMBDA {
             const T first = own.get(row1, j);
             const T second = own.get(row2, j);
             own.set(row1, j, second);
@@ -200,7 +201,7 @@ class Matrix {
         [&](auto access) {
           const auto own = access.write(*this);
           if (!hasRow(own, row)) matrix_detail::fail("rowMultiply: OOB row");
-          matrix_detail::countUp(own.colBound(), [&](int j) MATRIX_INLINE_LAMBDA {
+          matrix_detail::countUp(own.colBound(), [own, row, factor](int j) MATRIX_INLINE_LAMBDA {
             const T value = own.get(row, j);
             own.set(row, j, matrix_detail::applyWrapping(value, factor, matrix_detail::Times{}));
           });
@@ -222,14 +223,15 @@ class Matrix {
         [&](auto access) {
           const auto own = access.write(*this);
           if (!hasRow(own, target) || !hasRow(own, source)) matrix_detail::fail("rowAdd: OOB row");
-          matrix_detail::countUp(own.colBound(), [&](int j) MATRIX_INLINE_LAMBDA {
-            const T targetValue = own.get(target, j);
-            const T sourceValue = own.get(source, j);
-            const T scaled =
-                matrix_detail::applyWrapping(sourceValue, factor, matrix_detail::Times{});
-            own.set(target, j,
-                    matrix_detail::applyWrapping(targetValue, scaled, matrix_detail::Plus{}));
-          });
+          matrix_detail::countUp(
+              own.colBound(), [own, target, source, factor](int j) MATRIX_INLINE_LAMBDA {
+                const T targetValue = own.get(target, j);
+                const T sourceValue = own.get(source, j);
+                const T scaled =
+                    matrix_detail::applyWrapping(sourceValue, factor, matrix_detail::Times{});
+                own.set(target, j,
+                        matrix_detail::applyWrapping(targetValue, scaled, matrix_detail::Plus{}));
+              });
         },
         *this);
   }

@@ -145,16 +145,42 @@ struct StridedAccess {
   // views.
   static std::optional<Strided<T, T>> resolve(const Matrix<T>& m);
 
-  static Strided<T, const T> read(const Matrix<T>& m) {
-    const Strided<T, T> found = *resolve(m);
+  // Resolves every matrix once, at the start of an operation, and tells whether all were.
+  template <typename... Matrices>
+  bool resolveAll(const Matrices&... matrices) {
+    static_assert(sizeof...(Matrices) <= maxOperands, "an operation has at most two operands");
+    std::size_t slot = 0;
+    const auto take = [&](const Matrix<T>& m) {
+      operands[slot] = &m;
+      const auto found = resolve(m);
+      if (found) handles[slot] = *found;
+      ++slot;
+      return found.has_value();
+    };
+    return (take(matrices) && ...);
+  }
+
+  Strided<T, const T> read(const Matrix<T>& m) const {
+    const Strided<T, T> found = handleOf(m);
     return {found.rowCount, found.colCount, found.origin, found.rowStep, found.colStep};
   }
-  static Strided<T, T> write(Matrix<T>& m) { return *resolve(m); }
+  Strided<T, T> write(Matrix<T>& m) const { return handleOf(m); }
   template <typename R>
   using Builder = DirectAccess<R>;
 
  private:
   static std::optional<Strided<T, T>> resolve(const Matrix<T>& m, bool underWritableView);
+
+  Strided<T, T> handleOf(const Matrix<T>& m) const {
+    for (std::size_t slot = 0; slot < maxOperands; ++slot) {
+      if (operands[slot] == &m) return handles[slot];
+    }
+    return *resolve(m);
+  }
+
+  static constexpr std::size_t maxOperands = 2;
+  const Matrix<T>* operands[maxOperands] = {};
+  Strided<T, T> handles[maxOperands] = {};
 };
 
 // Matrix's own functions on an exact Matrix, without the vtable, which would call the same ones:
@@ -211,7 +237,8 @@ decltype(auto) dispatch(Operation&& operation, const Matrices&... matrices) {
   constexpr bool arithmeticElements = std::is_arithmetic_v<T> && std::is_arithmetic_v<Produced>;
   if (arithmeticElements) {
     if ((isExact<T>(matrices) && ...)) return operation(DirectAccess<T>{});
-    if ((StridedAccess<T>::resolve(matrices) && ...)) return operation(StridedAccess<T>{});
+    StridedAccess<T> strided;
+    if (strided.resolveAll(matrices...)) return operation(strided);
   }
   return operation(VirtualAccess<T>{});
 }

@@ -49,7 +49,24 @@ MATRIX_ALWAYS_INLINE bool countUp(int bound, Visit visit) {
   return true;
 }
 
-// Every position in row-major order, rows outer.
+// Every position of a rowCount x colCount shape in row-major order, rows outer, as two plain
+// loops: one exit for a visit that stops, which keeps compilers from working out afterwards
+// which loop it left.
+template <typename Visit>
+MATRIX_ALWAYS_INLINE bool eachPosition(int rowCount, int colCount, Visit visit) {
+  for (int i = 0; i < rowCount; ++i) {
+    for (int j = 0; j < colCount; ++j) {
+      if constexpr (std::is_void_v<decltype(visit(i + 1, j + 1))>) {
+        visit(i + 1, j + 1);
+      } else if (!visit(i + 1, j + 1)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Every position in row-major order, rows outer, with bounds that may change.
 template <typename RowBound, typename ColBound, typename Visit>
 MATRIX_ALWAYS_INLINE bool eachPosition(RowBound rowBound, ColBound colBound, Visit visit) {
   return countUp(rowBound, [&](int i) MATRIX_INLINE_LAMBDA {
