@@ -831,66 +831,79 @@ void swap(Matrix<T>& a, Matrix<T>& b) {  // NOLINT(bugprone-exception-escape)
 
 // Refused at compile time, each with one message: a floating-point scalar with integral
 // elements, which the overloads above would truncate, and operators between element types.
+/// Refused at compile time: the scalar would be truncated to the integral element type.
 template <typename T, typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
 Matrix<T> operator*(const Matrix<T>& m, S /*scalar*/) {
   matrix_detail::refuseTruncatingScalar<T, S>();
   return m;
 }
+/// Refused at compile time: the scalar would be truncated to the integral element type.
 template <typename T, typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
 Matrix<T> operator*(S /*scalar*/, const Matrix<T>& m) {
   matrix_detail::refuseTruncatingScalar<T, S>();
   return m;
 }
+/// Refused at compile time: the scalar would be truncated to the integral element type.
 template <typename T, typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
 Matrix<T> operator+(const Matrix<T>& m, S /*scalar*/) {
   matrix_detail::refuseTruncatingScalar<T, S>();
   return m;
 }
+/// Refused at compile time: the scalar would be truncated to the integral element type.
 template <typename T, typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
 Matrix<T> operator+(S /*scalar*/, const Matrix<T>& m) {
   matrix_detail::refuseTruncatingScalar<T, S>();
   return m;
 }
+/// Refused at compile time: the scalar would be truncated to the integral element type.
 template <typename T, typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
 Matrix<T> operator-(const Matrix<T>& m, S /*scalar*/) {
   matrix_detail::refuseTruncatingScalar<T, S>();
   return m;
 }
+/// Refused at compile time: the scalar would be truncated to the integral element type.
 template <typename T, typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
 Matrix<T>& operator+=(Matrix<T>& m, S /*scalar*/) {
   matrix_detail::refuseTruncatingScalar<T, S>();
   return m;
 }
+/// Refused at compile time: the scalar would be truncated to the integral element type.
 template <typename T, typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
 Matrix<T>& operator-=(Matrix<T>& m, S /*scalar*/) {
   matrix_detail::refuseTruncatingScalar<T, S>();
   return m;
 }
+/// Refused at compile time: the scalar would be truncated to the integral element type.
 template <typename T, typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
 Matrix<T>& operator*=(Matrix<T>& m, S /*scalar*/) {
   matrix_detail::refuseTruncatingScalar<T, S>();
   return m;
 }
+/// Refused at compile time: convert one operand to the other's element type first.
 template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U>>>
 Matrix<T> operator+(const Matrix<T>& a, const Matrix<U>& /*b*/) {
   matrix_detail::refuseMixedElements<T, U>();
   return a;
 }
+/// Refused at compile time: convert one operand to the other's element type first.
 template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U>>>
 Matrix<T> operator-(const Matrix<T>& a, const Matrix<U>& /*b*/) {
   matrix_detail::refuseMixedElements<T, U>();
   return a;
 }
+/// Refused at compile time: convert one operand to the other's element type first.
 template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U>>>
 Matrix<T> operator*(const Matrix<T>& a, const Matrix<U>& /*b*/) {
   matrix_detail::refuseMixedElements<T, U>();
   return a;
 }
+/// Refused at compile time: convert one operand to the other's element type first.
 template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U>>>
 bool operator==(const Matrix<T>& /*a*/, const Matrix<U>& /*b*/) {
   matrix_detail::refuseMixedElements<T, U>();
   return false;
 }
+/// Refused at compile time: convert one operand to the other's element type first.
 template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U>>>
 bool operator!=(const Matrix<T>& /*a*/, const Matrix<U>& /*b*/) {
   matrix_detail::refuseMixedElements<T, U>();
