@@ -325,6 +325,48 @@ TEST_P(TraceAndPowerTest, PowerRefusesTheExponentThenTheShape) {
   }
 }
 
+// Logs each call of its multiply, "m * m" when the other operand is itself and "m * other"
+// otherwise, and multiplies as Matrix does.
+class MultiplyLoggingMatrix : public Matrix<int> {
+ public:
+  explicit MultiplyLoggingMatrix(const Matrix<int>& values) : Matrix<int>(values) {}
+  using Matrix<int>::operator=;
+
+  Matrix<int> multiply(const Matrix<int>& other) const override {
+    calls.push_back(&other == this ? "m * m" : "m * other");
+    return Matrix<int>::multiply(other);
+  }
+
+  mutable std::vector<std::string> calls;
+};
+
+// m is the left operand of every product it takes part in, so its own multiply runs for each: the
+// first square, then one product for every odd exponent on the way down. The squares of partial
+// results are exact matrices of their own.
+TEST(PowerTest, MultipliesThroughTheOperandsOwnMultiply) {
+  struct Case {
+    int exponent;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {0, {}},
+      {1, {}},
+      {2, {"m * m"}},
+      {3, {"m * m", "m * other"}},
+      {4, {"m * m"}},
+      {5, {"m * m", "m * other"}},
+      {6, {"m * m", "m * other"}},
+      {7, {"m * m", "m * other", "m * other"}},
+      {13, {"m * m", "m * other", "m * other"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "to the power " << c.exponent);
+    const MultiplyLoggingMatrix m(Matrix<int>{{1, 1}, {0, 1}});
+    EXPECT_EQ(describe(power(m, c.exponent)), describe(Matrix<int>{{1, c.exponent}, {0, 1}}));
+    EXPECT_EQ(m.calls, c.calls);
+  }
+}
+
 TEST_P(ConversionAndSwapTest, ConvertsEveryElementAsStaticCastDoes) {
   const Matrix<int> values{{1, -2, 300}, {INT_MAX, INT_MIN, 0}};
   const auto m = make(values);
@@ -417,6 +459,19 @@ TEST(FreeSwapTest, ArgumentDependentLookupAndTheStandardAlgorithmsCallTheMemberS
   EXPECT_EQ(describe(matrices[1]), "1 x 1 {{1}}");
 }
 
+// Assignment swaps with its copy through the virtual swap, so a subclass's own swap runs, also
+// for the compound assignments, which assign their result.
+TEST(FreeSwapTest, AssignmentCallsTheOverriddenSwap) {
+  CountingSwapMatrix a(Matrix<int>{{1, 2}});
+  Matrix<int>& target = a;
+  target = Matrix<int>{{3}, {4}};
+  EXPECT_EQ(a.swaps, 1);
+  EXPECT_EQ(describe(a), "2 x 1 {{3}, {4}}");
+  target += Matrix<int>{{10}, {20}};
+  EXPECT_EQ(a.swaps, 2);
+  EXPECT_EQ(describe(a), "2 x 1 {{13}, {24}}");
+}
+
 // approxEquals on Matrix<double>, exact and through the virtual path.
 using DoubleFactory = std::unique_ptr<Matrix<double>> (*)(const Matrix<double>&);
 
@@ -503,6 +558,9 @@ struct Samples {
   static constexpr T two = 2;
   static ElementRowsOf<T> product() { return {{hi, 3}}; }
   static ElementRowsOf<T> productTimesTwo() { return {{minusTwo, 6}}; }
+  // Multiplication commutes, and doubling is multiplying by two.
+  static ElementRowsOf<T> twoTimesProduct() { return productTimesTwo(); }
+  static ElementRowsOf<T> productDoubled() { return productTimesTwo(); }
   // The operand minus one, which wraps at lo.
   static constexpr T one = 1;
   static ElementRowsOf<T> difference() { return {{lo, 3}}; }
@@ -545,6 +603,8 @@ struct Samples<double> {
   static constexpr double two = 2;
   static ElementRowsOf<double> product() { return {{0.75, -0x1p1000}}; }
   static ElementRowsOf<double> productTimesTwo() { return {{1.5, -0x1p1001}}; }
+  static ElementRowsOf<double> twoTimesProduct() { return productTimesTwo(); }
+  static ElementRowsOf<double> productDoubled() { return productTimesTwo(); }
   static constexpr double one = 0.25;
   static ElementRowsOf<double> difference() { return {{1, 0}}; }
   static ElementRowsOf<double> differenceMinusOne() { return {{0.75, -0.25}}; }
@@ -574,6 +634,45 @@ struct Samples<double> {
   static ElementRowsOf<double> fromDoubles() { return doubles(); }
 };
 
+// Elements that are no multiples of the unit, so that a product taken in the wrong order shows.
+// There is no conversion to or from double.
+template <>
+struct Samples<matrix_test::TwoByTwo> {
+  using T = matrix_test::TwoByTwo;
+  // A scalar that commutes with neither element of the operand.
+  static constexpr T two{1, 1, 0, 1};
+  static ElementRowsOf<T> product() { return {{{1, 2, 3, 4}, {0, 1, -1, 0}}}; }
+  static ElementRowsOf<T> productTimesTwo() { return {{{1, 3, 3, 7}, {0, 1, -1, -1}}}; }
+  static ElementRowsOf<T> twoTimesProduct() { return {{{4, 6, 3, 4}, {-1, 1, -1, 0}}}; }
+  static ElementRowsOf<T> productDoubled() { return {{{2, 4, 6, 8}, {0, 2, -2, 0}}}; }
+  static constexpr T one{0, 1, 0, 0};
+  static ElementRowsOf<T> difference() { return {{{3, 1, 4, 1}, 0}}; }
+  static ElementRowsOf<T> differenceMinusOne() { return {{{3, 0, 4, 1}, {0, -1, 0, 0}}}; }
+  static ElementRowsOf<T> negation() { return {{{1, -2, 3, 0}, {0, 0, 5, 0}}}; }
+  static ElementRowsOf<T> negated() { return {{{-1, 2, -3, 0}, {0, 0, -5, 0}}}; }
+
+  static ElementRowsOf<T> traceOperand() {
+    return {{{1, 2, 0, 1}, {9, 9, 9, 9}}, {{7, 7, 7, 7}, {0, -1, 1, 0}}};
+  }
+  static constexpr T traceOfOperand{1, 1, 1, 1};
+
+  struct Power {
+    ElementRowsOf<T> base;
+    int exponent;
+    ElementRowsOf<T> expected;
+  };
+  // Every element of a product of matrices is a sum of A(i, k) B(k, j), here in that order only.
+  static std::vector<Power> powers() {
+    const ElementRowsOf<T> square = {{{1, 2, 3, 4}, {0, 1, 1, 0}}, {{1, 0, 2, 1}, {0, 0, 0, 1}}};
+    return {
+        {{{{1, 1, 0, 1}}}, 3, {{{1, 3, 0, 1}}}},
+        {square, 2, {{{9, 11, 16, 22}, {2, 2, 4, 3}}, {{1, 2, 7, 9}, {0, 1, 1, 3}}}},
+        {square, 3, {{{48, 64, 92, 123}, {11, 11, 22, 19}}, {{9, 11, 41, 53}, {2, 2, 9, 10}}}},
+        {square, 0, {{1, 0}, {0, 1}}},
+    };
+  }
+};
+
 template <typename T>
 class ElementTypeFunctionsTest : public testing::Test {};
 TYPED_TEST_SUITE(ElementTypeFunctionsTest, matrix_test::ElementTypes,
@@ -589,7 +688,7 @@ TYPED_TEST(ElementTypeFunctionsTest, ScalarAndCompoundArithmeticWrapsOrIsExact) 
   };
   const Case cases[] = {
       {"m * s", [] { return matrixFrom(S::product()) * S::two; }, S::productTimesTwo()},
-      {"s * m", [] { return S::two * matrixFrom(S::product()); }, S::productTimesTwo()},
+      {"s * m", [] { return S::two * matrixFrom(S::product()); }, S::twoTimesProduct()},
       {"m - s", [] { return matrixFrom(S::difference()) - S::one; }, S::differenceMinusOne()},
       {"-m", [] { return -matrixFrom(S::negation()); }, S::negated()},
       {"m *= s",
@@ -619,7 +718,7 @@ TYPED_TEST(ElementTypeFunctionsTest, ScalarAndCompoundArithmeticWrapsOrIsExact) 
          m += m;
          return m;
        },
-       S::productTimesTwo()},
+       S::productDoubled()},
       {"a -= b",
        [] {
          Matrix<T> m = matrixFrom(S::difference());
@@ -653,7 +752,13 @@ TYPED_TEST(ElementTypeFunctionsTest, IdentityTraceAndPower) {
   }
 }
 
-TYPED_TEST(ElementTypeFunctionsTest, ConvertsAsStaticCastDoes) {
+// Between arithmetic element types only: the class element type converts to no other.
+template <typename T>
+class ElementTypeConversionTest : public testing::Test {};
+TYPED_TEST_SUITE(ElementTypeConversionTest, matrix_test::ArithmeticElementTypes,
+                 matrix_test::ElementTypeNames);
+
+TYPED_TEST(ElementTypeConversionTest, ConvertsAsStaticCastDoes) {
   using T = TypeParam;
   using S = Samples<T>;
   EXPECT_EQ(elementsOf(Matrix<double>(matrixFrom(S::convertible()))), S::asDoubles());

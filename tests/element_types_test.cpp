@@ -1,6 +1,7 @@
 // Matrix over several element types: construction and access, arithmetic that wraps (integral
-// types) or comes out exact (double), row operations with a factor of the element type, predicates
-// and rendering. One body per behaviour; what differs by type is in Samples.
+// types), comes out exact (double) or keeps the order of every product (a class type whose product
+// does not commute), row operations with a factor of the element type, predicates and rendering.
+// One body per behaviour; what differs by type is in Samples.
 #include <gtest/gtest.h>
 #include <matrix/Matrix.h>
 
@@ -79,6 +80,39 @@ struct Samples<double> {
   static ElementRowsOf<double> rowAdded() { return {{2, 1}, {8, 6.5}}; }
 };
 
+// Values that are no multiples of the unit, so that a product taken in the wrong order shows.
+template <>
+struct Samples<matrix_test::TwoByTwo> {
+  using T = matrix_test::TwoByTwo;
+  // Three distinct values, as the integral samples are.
+  static constexpr T hi{1, 2, 3, 4};
+  static constexpr T lo{-4, 3, -2, 1};
+  static constexpr T highBit{0, 1, 0, 0};
+
+  static BinarySample<T> sum() {
+    return {{{{1, 2, 3, 4}, {0, 1, -1, 0}}},
+            {{{2, 0, 1, 1}, {1, -1, 0, 2}}},
+            {{{3, 2, 4, 5}, {1, 0, -1, 2}}}};
+  }
+  static BinarySample<T> difference() {
+    return {{{{1, 2, 3, 4}, {0, 1, -1, 0}}},
+            {{{2, 0, 1, 1}, {1, -1, 0, 2}}},
+            {{{-1, 2, 2, 3}, {-1, 2, -1, -2}}}};
+  }
+  // A(1, 1) B(1, 1) + A(1, 2) B(2, 1); the products the other way round give {3, 5, 2, 6}.
+  static BinarySample<T> product() {
+    return {{{{1, 2, 3, 4}, {0, 1, -1, 0}}}, {{{2, 0, 1, 1}}, {{1, -1, 0, 2}}}, {{{4, 4, 9, 5}}}};
+  }
+
+  static constexpr T scalar{0, 1, 1, 0};
+  static ElementRowsOf<T> scalarOperand() { return {{{1, 0, 0, 0}, {-1, 2, 0, 3}}}; }
+  static ElementRowsOf<T> scalarSum() { return {{{1, 1, 1, 0}, {-1, 3, 1, 3}}}; }
+
+  static constexpr T factor{1, 2, 3, 4};
+  static ElementRowsOf<T> rowMultiplied() { return {{{2, 4, 6, 8}, factor}, {3, 4}}; }
+  static ElementRowsOf<T> rowAdded() { return {{2, 1}, {{5, 4, 6, 11}, {5, 2, 3, 8}}}; }
+};
+
 // A matrix and its whole text. Character-sized types must render as numbers.
 template <typename T>
 struct Rendering;
@@ -130,6 +164,15 @@ struct Rendering<double> {
       "+---+---+---+\n"
       "|2.5|-0.5|  3|\n"
       "+---+---+---+";
+};
+
+template <>
+struct Rendering<matrix_test::TwoByTwo> {
+  static Matrix<matrix_test::TwoByTwo> matrix() { return {{{1, -2, 30, 4}, 0}}; }
+  static constexpr const char* text =
+      "+---+---+\n"
+      "|[1,-2;30,4]|[0,0;0,0]|\n"
+      "+---+---+";
 };
 
 template <typename T>
