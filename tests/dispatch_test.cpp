@@ -4,14 +4,17 @@
 // must be the same either way.
 #include <gtest/gtest.h>
 #include <matrix/Matrix.h>
+#include <matrix/Views.h>
 
 #include <climits>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 #include "support/matrix_implementations.h"
 #include "support/matrix_test_common.h"
+#include "support/matrix_test_doubles.h"
 
 namespace {
 
@@ -112,6 +115,60 @@ TEST_P(DispatchTest, EveryOperationActsAsOnExactMatrices) {
     forEachPairing(c.a, c.b, [&](Matrix<int>& a, Matrix<int>& b) {
       EXPECT_EQ(observe([&] { return c.run(a, b); }, {&a, &b}), expected);
     });
+  }
+}
+
+// The access policy that dispatch hands to an operation on the given matrices.
+enum class Path { Direct, Virtual };
+
+template <typename T, typename... Matrices>
+Path pathFor(const Matrices&... matrices) {
+  return matrix_detail::dispatch<T>(
+      [](auto access) {
+        using Access = decltype(access);
+        constexpr bool direct = std::is_same_v<Access, matrix_detail::DirectAccess<T>>;
+        static_assert(direct || std::is_same_v<Access, matrix_detail::VirtualAccess<T>>);
+        return direct ? Path::Direct : Path::Virtual;
+      },
+      matrices...);
+}
+
+const char* nameOf(Path path) { return path == Path::Direct ? "direct" : "virtual"; }
+
+// Every result is the same on both paths, so only the policy handed out shows that the direct path
+// is taken at all. Without RTTI nothing can be recognised as exact.
+TEST(DispatchPathTest, OnlyOperandsThatAreAllExactTakeTheDirectPath) {
+  const Path exact = MATRIX_HAS_RTTI ? Path::Direct : Path::Virtual;
+  Matrix<int> plain{{1, 2}, {3, 4}};
+  const Matrix<int> other(2, 2);
+  const matrix_test::ForwardingMatrix<int> forwarding(plain);
+  const matrix_test::StoredElsewhereMatrix<int> storedElsewhere(plain);
+  const TransposedView<int> view(plain);
+  const BlockView<int> block(plain, 1, 1, 1, 2);
+  const ReadOnlyTransposedView<int> readOnly(plain);
+  struct PathCase {
+    const char* name;
+    std::function<Path()> path;
+    Path expected;
+  };
+  const PathCase pathCases[] = {
+      {"one exact matrix", [&] { return pathFor<int>(plain); }, exact},
+      {"two exact matrices", [&] { return pathFor<int>(plain, other); }, exact},
+      {"a forwarding subclass", [&] { return pathFor<int>(forwarding); }, Path::Virtual},
+      {"a subclass storing elsewhere", [&] { return pathFor<int>(storedElsewhere); },
+       Path::Virtual},
+      {"a transposed view", [&] { return pathFor<int>(view); }, Path::Virtual},
+      {"a block view", [&] { return pathFor<int>(block); }, Path::Virtual},
+      {"a read-only view", [&] { return pathFor<int>(readOnly); }, Path::Virtual},
+      {"exact, then derived", [&] { return pathFor<int>(plain, forwarding); }, Path::Virtual},
+      {"derived, then exact", [&] { return pathFor<int>(view, plain); }, Path::Virtual},
+      {"an exact Matrix<double>", [] { return pathFor<double>(Matrix<double>(1, 1)); }, exact},
+      {"a forwarding Matrix<double>",
+       [] { return pathFor<double>(matrix_test::ForwardingMatrix<double>(1, 1)); }, Path::Virtual},
+  };
+  for (const PathCase& c : pathCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_STREQ(nameOf(c.path()), nameOf(c.expected));
   }
 }
 
