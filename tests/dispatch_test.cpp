@@ -12,6 +12,7 @@
 #include <string>
 #include <type_traits>
 
+#include "support/matrix_element_types.h"
 #include "support/matrix_implementations.h"
 #include "support/matrix_test_common.h"
 #include "support/matrix_test_doubles.h"
@@ -170,6 +171,16 @@ TEST(DispatchPathTest, OnlyOperandsThatAreAllExactTakeTheDirectPath) {
     SCOPED_TRACE(c.name);
     EXPECT_STREQ(nameOf(c.path()), nameOf(c.expected));
   }
+}
+
+// Only arithmetic element types take the direct path: with a class element type even operands that
+// are all exact take the virtual path.
+TEST(DispatchPathTest, ClassElementTypesTakeTheVirtualPathEvenForExactOperands) {
+  using T = matrix_test::TwoByTwo;
+  const Matrix<T> a(1, 1);
+  const Matrix<T> b(1, 1);
+  EXPECT_STREQ(nameOf(pathFor<T>(a)), nameOf(Path::Virtual));
+  EXPECT_STREQ(nameOf(pathFor<T>(a, b)), nameOf(Path::Virtual));
 }
 
 }  // namespace
