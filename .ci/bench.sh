@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The benchmarks, the plot and the whole-process comparison, each run once and briefly so that
 # none of them can rot: the users' builds (plain g++ and clang++, -O2 and -O3 -march=native)
-# beside the release build.
+# beside the release build, the views against strided loops, and the virtual path against
+# itself at HEAD.
 # Figures are printed, never checked: CI machines are too noisy for that.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,3 +14,5 @@ trap 'rm -rf "$out"' EXIT
 
 bench/user_builds.sh --quick --preset "$build" --out "$out" --plot "$out/results.png"
 [[ -s $out/results.png ]]
+bench/views.sh --calls 1 --out "$out/views"
+bench/virtual_path.sh --flags "-std=c++17 -O2" --out "$out/virtual-path" HEAD

@@ -3,9 +3,11 @@
 // named side/operation/n: Library/Multiply/100 against Reference/Multiply/100.
 #include <benchmark/benchmark.h>
 #include <matrix/Matrix.h>
+#include <matrix/Views.h>
 #include <workload/workload.h>
 
 #include <type_traits>
+#include <utility>
 
 #include "reference_matrix.h"
 
@@ -99,6 +101,68 @@ void EigenDense(benchmark::State& state, Operation operation) {
 }
 #endif
 
+// The operands of an operation on views, made once per run at n: both writable, since a writable
+// view needs a matrix it may change.
+enum class ViewOperands {
+  square,            // two n x n matrices
+  doubled,           // two 2n x 2n matrices, for n x n blocks of them
+  doubledAndSquare,  // a 2n x 2n matrix and an n x n one, to assign into a block of the first
+  andItsTranspose,   // an n x n matrix and its transpose, so that the transposed view of the
+                     // first equals the second at every element
+  zeroAndSquare,     // an n x n matrix of zeros, so that every element is read, and another
+};
+
+// How each side makes its matrices.
+struct LibrarySide {
+  static Matrix<int> make(int n, int seed) { return libraryMatrix(n, seed); }
+  static Matrix<int> zero(int n) { return Matrix<int>(n, n); }
+  static Matrix<int> transposeOf(const Matrix<int>& m) { return m.transpose(); }
+};
+
+struct ReferenceSide {
+  static reference::RawMatrix make(int n, int seed) { return referenceMatrix(n, seed); }
+  static reference::RawMatrix zero(int n) { return reference::RawMatrix(n, n); }
+  static reference::RawMatrix transposeOf(const reference::RawMatrix& m) {
+    return reference::transpose(m);
+  }
+};
+
+template <typename Side>
+auto makeOperands(ViewOperands kind, int n) {
+  switch (kind) {
+    case ViewOperands::doubled:
+      return std::pair(Side::make(2 * n, 1), Side::make(2 * n, 2));
+    case ViewOperands::doubledAndSquare:
+      return std::pair(Side::make(2 * n, 1), Side::make(n, 2));
+    case ViewOperands::andItsTranspose: {
+      auto first = Side::make(n, 1);
+      auto second = Side::transposeOf(first);
+      return std::pair(std::move(first), std::move(second));
+    }
+    case ViewOperands::zeroAndSquare:
+      return std::pair(Side::zero(n), Side::make(n, 2));
+    case ViewOperands::square:
+      break;
+  }
+  return std::pair(Side::make(n, 1), Side::make(n, 2));
+}
+
+template <typename Side, typename Operation>
+void measureViews(benchmark::State& state, ViewOperands kind, Operation& operation) {
+  auto [a, b] = makeOperands<Side>(kind, static_cast<int>(state.range(0)));
+  for (auto _ : state) measured(operation, a, b);
+}
+
+template <typename Operation>
+void LibraryViews(benchmark::State& state, ViewOperands kind, Operation operation) {
+  measureViews<LibrarySide>(state, kind, operation);
+}
+
+template <typename Operation>
+void ReferenceStrided(benchmark::State& state, ViewOperands kind, Operation operation) {
+  measureViews<ReferenceSide>(state, kind, operation);
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
   for (const int n : {10, 25, 50, 100, 200, 400}) b->Arg(n);
 }
@@ -179,6 +243,122 @@ BENCHMARK_CAPTURE(EigenDense, Multiply,
     ->Apply(sizes)
     ->Unit(benchmark::kMicrosecond);
 #endif
+
+// Operations on the library's views of exact matrices, at n = 100, against the same loops over
+// strided arrays: what reaching views as strided arrays leaves of the cost of a view. Blocks are
+// n x n, at (n / 2 + 1, n / 2 + 1) of 2n x 2n matrices.
+namespace {
+
+using reference::atRunTime;
+using reference::Strided;
+using reference::whole;
+
+Strided<int> centreBlock(RawMatrix& g) {
+  const int n = g.rows / 2;
+  return reference::block(whole(g), n / 2, n / 2, n, n);
+}
+
+Strided<const int> centreBlock(const RawMatrix& g) {
+  const int n = g.rows / 2;
+  return reference::block(whole(g), n / 2, n / 2, n, n);
+}
+
+}  // namespace
+
+// The product with a transposed view, beside the transpose copied first, which the view avoids.
+BENCHMARK_CAPTURE(LibraryViews, TransposedViewProduct, ViewOperands::square,
+                  [](const Matrix<int>& a, Matrix<int>& b) { return a * TransposedView<int>(b); })
+    ->Arg(100);
+BENCHMARK_CAPTURE(ReferenceStrided, TransposedViewProduct, ViewOperands::square,
+                  [](const RawMatrix& a, const RawMatrix& b) {
+                    return reference::multiply(atRunTime(whole(a)),
+                                               atRunTime(reference::transposed(whole(b))));
+                  })
+    ->Arg(100);
+BENCHMARK_CAPTURE(LibraryViews, TransposeCopyProduct, ViewOperands::square,
+                  [](const Matrix<int>& a, const Matrix<int>& b) { return a * b.transpose(); })
+    ->Arg(100);
+BENCHMARK_CAPTURE(ReferenceStrided, TransposeCopyProduct, ViewOperands::square,
+                  [](const RawMatrix& a, const RawMatrix& b) {
+                    return reference::multiply(a, reference::transpose(b));
+                  })
+    ->Arg(100);
+
+BENCHMARK_CAPTURE(LibraryViews, BlockSum, ViewOperands::doubled,
+                  [](Matrix<int>& a, Matrix<int>& b) {
+                    const int n = a.getRows() / 2;
+                    return BlockView<int>(a, n / 2 + 1, n / 2 + 1, n, n) +
+                           BlockView<int>(b, n / 2 + 1, n / 2 + 1, n, n);
+                  })
+    ->Arg(100);
+BENCHMARK_CAPTURE(ReferenceStrided, BlockSum, ViewOperands::doubled,
+                  [](const RawMatrix& a, const RawMatrix& b) {
+                    return reference::add(atRunTime(centreBlock(a)), atRunTime(centreBlock(b)));
+                  })
+    ->Arg(100);
+
+// A column operation: row 1 += 3 x row 2 of the transposed view.
+BENCHMARK_CAPTURE(LibraryViews, TransposedViewRowAdd, ViewOperands::square,
+                  [](Matrix<int>& a, const Matrix<int>&) {
+                    TransposedView<int>(a).rowAdd(1, 2, 3);
+                  })
+    ->Arg(100);
+BENCHMARK_CAPTURE(ReferenceStrided, TransposedViewRowAdd, ViewOperands::square,
+                  [](RawMatrix& a, const RawMatrix&) {
+                    reference::rowAdd(atRunTime(reference::transposed(whole(a))), atRunTime(0),
+                                      atRunTime(1), atRunTime(3));
+                  })
+    ->Arg(100);
+
+// A copy of a transposed view of a block.
+BENCHMARK_CAPTURE(LibraryViews, ViewOfViewCopy, ViewOperands::doubled,
+                  [](Matrix<int>& a, const Matrix<int>&) {
+                    const int n = a.getRows() / 2;
+                    BlockView<int> block(a, n / 2 + 1, n / 2 + 1, n, n);
+                    return Matrix<int>(TransposedView<int>(block));
+                  })
+    ->Arg(100);
+BENCHMARK_CAPTURE(ReferenceStrided, ViewOfViewCopy, ViewOperands::doubled,
+                  [](const RawMatrix& a, const RawMatrix&) {
+                    return reference::copyOf(atRunTime(reference::transposed(centreBlock(a))));
+                  })
+    ->Arg(100);
+
+// Predicates that read every element: the view equals the matrix, and the matrix is zero.
+BENCHMARK_CAPTURE(LibraryViews, ReadOnlyTransposedEquals, ViewOperands::andItsTranspose,
+                  [](const Matrix<int>& a, const Matrix<int>& b) {
+                    return ReadOnlyTransposedView<int>(a).equals(b);
+                  })
+    ->Arg(100);
+BENCHMARK_CAPTURE(ReferenceStrided, ReadOnlyTransposedEquals, ViewOperands::andItsTranspose,
+                  [](const RawMatrix& a, const RawMatrix& b) {
+                    return reference::equals(atRunTime(reference::transposed(whole(a))),
+                                             atRunTime(whole(b)));
+                  })
+    ->Arg(100);
+BENCHMARK_CAPTURE(LibraryViews, ReadOnlyTransposedIsZero, ViewOperands::zeroAndSquare,
+                  [](const Matrix<int>& a, const Matrix<int>&) {
+                    return ReadOnlyTransposedView<int>(a).isZero();
+                  })
+    ->Arg(100);
+BENCHMARK_CAPTURE(ReferenceStrided, ReadOnlyTransposedIsZero, ViewOperands::zeroAndSquare,
+                  [](const RawMatrix& a, const RawMatrix&) {
+                    return reference::isZero(atRunTime(reference::transposed(whole(a))));
+                  })
+    ->Arg(100);
+
+// Assignment into a block: a snapshot of the source, then its values copied into the block.
+BENCHMARK_CAPTURE(LibraryViews, BlockAssign, ViewOperands::doubledAndSquare,
+                  [](Matrix<int>& a, const Matrix<int>& b) {
+                    const int n = b.getRows();
+                    BlockView<int>(a, n / 2 + 1, n / 2 + 1, n, n) = b;
+                  })
+    ->Arg(100);
+BENCHMARK_CAPTURE(ReferenceStrided, BlockAssign, ViewOperands::doubledAndSquare,
+                  [](RawMatrix& a, const RawMatrix& b) {
+                    reference::assign(atRunTime(centreBlock(a)), b);
+                  })
+    ->Arg(100);
 
 // The workload program's run and the reference program's, called as those programs call them.
 BENCHMARK_CAPTURE(Library, Workload, workload::run)->Unit(benchmark::kMillisecond);

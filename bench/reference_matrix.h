@@ -157,6 +157,149 @@ inline RawMatrix transpose(const RawMatrix& a) {
   return result;
 }
 
+// A matrix read as a strided array, as the library reaches its views of exact matrices: (i, j),
+// counted from 0, is origin[i * rowStep + j * colStep]. Counts and steps are read once, as the
+// library's are when an operation starts.
+template <typename Element>
+struct Strided {
+  Element& at(int i, int j) const {
+    return origin[static_cast<std::ptrdiff_t>(i) * rowStep +
+                  static_cast<std::ptrdiff_t>(j) * colStep];
+  }
+
+  int rows;
+  int cols;
+  Element* origin;
+  std::ptrdiff_t rowStep;
+  std::ptrdiff_t colStep;
+};
+
+// value as the optimiser sees a value known only at run time: the library's loops get the steps
+// of a view from resolving it, and an operation's arguments through a virtual call. With
+// MATRIX_BENCH_REFERENCE_CONSTANTS defined the compiler sees through it, and folds literal steps
+// and arguments into the loops (bench/views.sh shows both).
+template <typename T>
+T atRunTime(T value) {
+#ifndef MATRIX_BENCH_REFERENCE_CONSTANTS
+  asm volatile("" : "+r"(value));
+#endif
+  return value;
+}
+
+template <typename Element>
+Strided<Element> atRunTime(Strided<Element> s) {
+  return {atRunTime(s.rows), atRunTime(s.cols), atRunTime(s.origin), atRunTime(s.rowStep),
+          atRunTime(s.colStep)};
+}
+
+inline Strided<int> whole(RawMatrix& g) { return {g.rows, g.cols, g.elements.get(), g.cols, 1}; }
+
+inline Strided<const int> whole(const RawMatrix& g) {
+  return {g.rows, g.cols, g.elements.get(), g.cols, 1};
+}
+
+// What a transposed view sees: counts and steps exchanged.
+template <typename Element>
+Strided<Element> transposed(const Strided<Element>& s) {
+  return {s.cols, s.rows, s.origin, s.colStep, s.rowStep};
+}
+
+// What a block view sees: the rowCount x colCount block whose first element is (firstRow,
+// firstCol), counted from 0.
+template <typename Element>
+Strided<Element> block(const Strided<Element>& s, int firstRow, int firstCol, int rowCount,
+                       int colCount) {
+  return {rowCount, colCount, &s.at(firstRow, firstCol), s.rowStep, s.colStep};
+}
+
+// The strided forms of the library's loops over views: the same order of loops and reads, the
+// results in new arrays.
+
+inline RawMatrix multiply(const Strided<const int>& left, const Strided<const int>& right) {
+  const int rows = left.rows;
+  const int inner = left.cols;
+  const int cols = right.cols;
+  RawMatrix result = RawMatrix::unset(rows, cols);
+  int* to = result.elements.get();
+  for (int i = 0; i < rows; ++i) {
+    for (int j = 0; j < cols; ++j) {
+      unsigned sum = 0;
+      for (int k = 0; k < inner; ++k) sum += bits(left.at(i, k)) * bits(right.at(k, j));
+      to[entry(i, j, cols)] = wrap(sum);
+    }
+  }
+  return result;
+}
+
+inline RawMatrix add(const Strided<const int>& a, const Strided<const int>& b) {
+  const int rows = a.rows;
+  const int cols = a.cols;
+  RawMatrix result = RawMatrix::unset(rows, cols);
+  int* to = result.elements.get();
+  for (int i = 0; i < rows; ++i) {
+    for (int j = 0; j < cols; ++j)
+      to[entry(i, j, cols)] = wrap(bits(a.at(i, j)) + bits(b.at(i, j)));
+  }
+  return result;
+}
+
+// Row target += factor x row source, both read before the write, rows counted from 0.
+inline void rowAdd(const Strided<int>& s, int target, int source, int factor) {
+  const int cols = s.cols;
+  for (int j = 0; j < cols; ++j) {
+    const int targetValue = s.at(target, j);
+    const int scaled = wrap(bits(s.at(source, j)) * bits(factor));
+    s.at(target, j) = wrap(bits(targetValue) + bits(scaled));
+  }
+}
+
+inline RawMatrix copyOf(const Strided<const int>& source) {
+  const int rows = source.rows;
+  const int cols = source.cols;
+  RawMatrix result = RawMatrix::unset(rows, cols);
+  int* to = result.elements.get();
+  for (int i = 0; i < rows; ++i) {
+    for (int j = 0; j < cols; ++j) to[entry(i, j, cols)] = source.at(i, j);
+  }
+  return result;
+}
+
+// The same shape, then element by element until the first difference.
+inline bool equals(const Strided<const int>& a, const Strided<const int>& b) {
+  if (a.rows != b.rows || a.cols != b.cols) return false;
+  const int rows = a.rows;
+  const int cols = a.cols;
+  for (int i = 0; i < rows; ++i) {
+    for (int j = 0; j < cols; ++j) {
+      if (a.at(i, j) != b.at(i, j)) return false;
+    }
+  }
+  return true;
+}
+
+inline bool isZero(const Strided<const int>& s) {
+  const int rows = s.rows;
+  const int cols = s.cols;
+  for (int i = 0; i < rows; ++i) {
+    for (int j = 0; j < cols; ++j) {
+      if (s.at(i, j) != 0) return false;
+    }
+  }
+  return true;
+}
+
+// Assignment into a view: a snapshot of the source first, then its values copied into the
+// target's elements.
+inline void assign(const Strided<int>& target, const RawMatrix& source) {
+  const RawMatrix snapshot = copyOf(source);
+  const Strided<const int> from = atRunTime(whole(snapshot));
+  const int rows = target.rows;
+  const int cols = target.cols;
+  for (int i = 0; i < rows; ++i) {
+    for (int j = 0; j < cols; ++j) target.at(i, j) = from.at(i, j);
+  }
+}
+
 // The workload program's steps, on raw matrices.
 inline void workload() {
   constexpr int numRows = 100;

@@ -3,7 +3,8 @@
 # include directory, so no flag of this project reaches a user's build.
 include(CMakePackageConfigHelpers)
 
-# Every header under matrix/ is public.
+# Every header under matrix/. Only those at its top are for users to include; matrix/detail/ is
+# private, installed because they include it.
 install(DIRECTORY matrix/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/matrix
   FILES_MATCHING PATTERN "*.h")
 install(FILES ${PROJECT_BINARY_DIR}/include/matrix/version.h

@@ -2,20 +2,20 @@
 /// Matrix: a dense, row-major matrix whose whole interface is virtual, addressed from 1.
 #pragma once
 
-// First, so that a compiler below C++17 stops at its #error before anything else fails; kept
-// out of the sorted includes below.
-// clang-format off
+// First: a build it refuses stops at its one #error, and the rest of the header is skipped.
 #include "detail/config.h"
-// clang-format on
 
+#if MATRIX_DETAIL_CAN_BUILD
+
+#include <cmath>
 #include <cstddef>
-#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "MatrixException.h"
 #include "detail/access.h"
@@ -56,7 +56,7 @@ class Matrix {
 
   /// A rowCount x colCount matrix of zeros. Throws std::bad_array_new_length for a negative
   /// count or a count too large to address, std::bad_alloc when memory runs out.
-  Matrix(int rowCount, int colCount) : Matrix(rowCount, colCount, Fill::zeroed) {}
+  Matrix(int rowCount, int colCount) : Matrix(Fill::zeroed, rowCount, colCount) {}
 
   /// A matrix with the given rows, as in Matrix<int>{{1, 2}, {3, 4}}. Throws "Matrix: rows
   /// differ in length", allocating nothing, unless every row has the length of the first.
@@ -66,34 +66,45 @@ class Matrix {
   /// An empty list passed in parentheses, Matrix<int>({}), is the one literal that gives 0 x 0
   /// (as Matrix<int>(0, 0) does).
   Matrix(std::initializer_list<std::initializer_list<T>> values)
-      : Matrix(rowsOfLiteral(values),
-               values.size() == 0 ? 0 : matrix_detail::checkedCount(values.begin()->size()),
-               Fill::unset) {
+      : Matrix(Fill::unset, rowsOfLiteral(values),
+               values.size() == 0 ? 0 : matrix_detail::checkedCount(values.begin()->size())) {
     std::size_t entry = 0;
     for (const auto& row : values) {
       for (const T& value : row) elements.get()[entry++] = value;
     }
   }
 
+  /// A rowCount x colCount matrix holding values row by row. Throws as the sized constructor
+  /// does for a negative count, then "Matrix: values do not fit the shape", allocating nothing,
+  /// unless values holds rowCount x colCount elements.
+  Matrix(int rowCount, int colCount, const std::vector<T>& values)
+      : Matrix(Fill::unset, rowsFitting(rowCount, colCount, values.size()), colCount) {
+    for (std::size_t entry = 0; entry < values.size(); ++entry) elements[entry] = values[entry];
+  }
+
   /// An independent copy of source as it presents itself: asks for its rows, then its columns,
   /// then reads it row by row through get.
   Matrix(const Matrix& source) : rows(0), cols(0) {
-    dispatch([&](auto access) { copyFrom(access.read(source)); }, source);
+    matrix_detail::dispatch<T>([&](auto access) { copyFrom(access.read(source)); }, source);
   }
 
   /// A copy of source with each element converted as static_cast<T> converts it, as in
   /// Matrix<double> d(intMatrix). Reads source as the copy constructor does: its rows, then its
-  /// columns, then row by row through get.
+  /// columns, then row by row through get. From floating-point to integral elements, throws
+  /// "Matrix: value out of range" at the first element whose integral part T cannot hold (NaN
+  /// and the infinities included), and no matrix is made.
   template <typename U, typename = std::enable_if_t<!std::is_same_v<U, T>>>
   explicit Matrix(const Matrix<U>& source) : rows(0), cols(0) {
-    matrix_detail::dispatch<U>(
+    matrix_detail::dispatch<U, T>(
         [&](auto access) {
           using Source = decltype(access.read(source));
           // The source's handle, reading each element as a T.
           struct Converting {
             int rows() const { return from.rows(); }
             int cols() const { return from.cols(); }
-            T get(int row, int col) const { return static_cast<T>(from.get(row, col)); }
+            T get(int row, int col) const {
+              return matrix_detail::convertedElement<T>(from.get(row, col));
+            }
             Source from;
           };
           copyFrom(Converting{access.read(source)});
@@ -127,7 +138,7 @@ class Matrix {
   /// both sides; no array changes hands. Swapping with itself keeps shape and values. Unlike a
   /// usual swap it can throw: it allocates, and get/set may be overridden.
   virtual void swap(Matrix& other) {  // NOLINT(bugprone-exception-escape)
-    dispatch([&](auto access) { exchangeWith(access, other); }, *this, other);
+    matrix_detail::dispatch<T>([&](auto access) { exchange(access, other); }, *this, other);
   }
 
   /// The element at (row, col). Throws "get: OOB row" unless 1 <= row <= getRows() and row is
@@ -152,23 +163,23 @@ class Matrix {
 
   /// A matrix of this shape with scalar added to every element. Throws no MatrixException.
   [[nodiscard]] virtual Matrix add(T scalar) const {
-    return dispatch(
-        [&](auto access) {
-          const auto own = access.read(*this);
-          const int resultRows = own.rows();
-          const int resultCols = own.cols();
-          return build(access, resultRows, resultCols, own.rowBound(), own.colBound(),
-                       [&](int i, int j) MATRIX_INLINE_LAMBDA {
-                         return matrix_detail::applyWrapping(own.get(i, j), scalar, std::plus<>{});
-                       });
-        },
-        *this);
+    return matrix_detail::mapElements(*this, [&](const T& value) MATRIX_INLINE_LAMBDA {
+      return matrix_detail::applyWrapping(value, scalar, matrix_detail::Plus{});
+    });
+  }
+
+  /// Refused at compile time for a floating-point scalar with integral elements, which add(T)
+  /// would truncate.
+  template <typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
+  Matrix add(S /*scalar*/) const {
+    matrix_detail::refuseTruncatingScalar<T, S>();
+    return *this;
   }
 
   /// Exchanges rows row1 and row2. Throws "rowSwap: OOB row" for either row outside
   /// 1..getRows(), before anything is read or written.
   virtual void rowSwap(int row1, int row2) {
-    dispatch(
+    matrix_detail::dispatch<T>(
         [&](auto access) {
           const auto own = access.write(*this);
           if (!hasRow(own, row1) || !hasRow(own, row2)) matrix_detail::fail("rowSwap: OOB row");
@@ -185,49 +196,58 @@ class Matrix {
   /// Multiplies every element of row by factor. Throws "rowMultiply: OOB row" unless
   /// 1 <= row <= getRows(), changing nothing.
   virtual void rowMultiply(int row, T factor) {
-    dispatch(
+    matrix_detail::dispatch<T>(
         [&](auto access) {
           const auto own = access.write(*this);
           if (!hasRow(own, row)) matrix_detail::fail("rowMultiply: OOB row");
           matrix_detail::countUp(own.colBound(), [&](int j) MATRIX_INLINE_LAMBDA {
             const T value = own.get(row, j);
-            own.set(row, j, matrix_detail::applyWrapping(value, factor, std::multiplies<>{}));
+            own.set(row, j, matrix_detail::applyWrapping(value, factor, matrix_detail::Times{}));
           });
         },
         *this);
+  }
+
+  /// Refused at compile time for a floating-point factor with integral elements.
+  template <typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
+  void rowMultiply(int /*row*/, S /*factor*/) {
+    matrix_detail::refuseTruncatingScalar<T, S>();
   }
 
   /// Adds factor times row source to row target; both are read before the write, so
   /// rowAdd(r, r, f) scales row r by 1 + f. Throws "rowAdd: OOB row" for either row outside
   /// 1..getRows(), changing nothing.
   virtual void rowAdd(int target, int source, T factor) {
-    dispatch(
+    matrix_detail::dispatch<T>(
         [&](auto access) {
           const auto own = access.write(*this);
           if (!hasRow(own, target) || !hasRow(own, source)) matrix_detail::fail("rowAdd: OOB row");
           matrix_detail::countUp(own.colBound(), [&](int j) MATRIX_INLINE_LAMBDA {
             const T targetValue = own.get(target, j);
             const T sourceValue = own.get(source, j);
-            const T scaled = matrix_detail::applyWrapping(sourceValue, factor, std::multiplies<>{});
-            own.set(target, j, matrix_detail::applyWrapping(targetValue, scaled, std::plus<>{}));
+            const T scaled =
+                matrix_detail::applyWrapping(sourceValue, factor, matrix_detail::Times{});
+            own.set(target, j,
+                    matrix_detail::applyWrapping(targetValue, scaled, matrix_detail::Plus{}));
           });
         },
         *this);
   }
 
+  /// Refused at compile time for a floating-point factor with integral elements.
+  template <typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
+  void rowAdd(int /*target*/, int /*source*/, S /*factor*/) {
+    matrix_detail::refuseTruncatingScalar<T, S>();
+  }
+
   /// True for the same shape and equal elements; stops at the first difference. Throws nothing
   /// of its own.
   [[nodiscard]] virtual bool equals(const Matrix& other) const {
-    return dispatch(
+    return matrix_detail::dispatch<T>(
         [&](auto access) {
           const auto own = access.read(*this);
           const auto theirs = access.read(other);
-          const int ownRows = own.rows();
-          const int otherRows = theirs.rows();
-          if (ownRows != otherRows) return false;
-          const int ownCols = own.cols();
-          const int otherCols = theirs.cols();
-          if (ownCols != otherCols) return false;
+          if (!matrix_detail::commonShape(own, theirs)) return false;
           return matrix_detail::eachPosition(own.rowBound(), own.colBound(),
                                              [&](int i, int j) MATRIX_INLINE_LAMBDA {
                                                const T mine = own.get(i, j);
@@ -241,7 +261,7 @@ class Matrix {
   /// True when every element is 0, also for a matrix with no elements. Throws nothing of its
   /// own.
   [[nodiscard]] virtual bool isZero() const {
-    return dispatch(
+    return matrix_detail::dispatch<T>(
         [&](auto access) {
           const auto own = access.read(*this);
           return matrix_detail::eachPosition(
@@ -255,7 +275,7 @@ class Matrix {
   /// 0 x 0 matrix is the identity of size 0. Stops at the first element that decides. Throws
   /// nothing of its own.
   [[nodiscard]] virtual bool isIdentity() const {
-    return dispatch(
+    return matrix_detail::dispatch<T>(
         [&](auto access) {
           const auto own = access.read(*this);
           const int ownRows = own.rows();
@@ -274,19 +294,21 @@ class Matrix {
 
   /// The element-wise sum. Throws "add: incompatible matrices" unless the shapes match.
   [[nodiscard]] virtual Matrix add(const Matrix& other) const {
-    return combine(other, "add: incompatible matrices", std::plus<>{});
+    return matrix_detail::combine(*this, other, "add: incompatible matrices",
+                                  matrix_detail::Plus{});
   }
 
   /// The element-wise difference, this minus other. Throws "subtract: incompatible matrices"
   /// unless the shapes match.
   [[nodiscard]] virtual Matrix subtract(const Matrix& other) const {
-    return combine(other, "subtract: incompatible matrices", std::minus<>{});
+    return matrix_detail::combine(*this, other, "subtract: incompatible matrices",
+                                  matrix_detail::Minus{});
   }
 
   /// The getRows() x other.getCols() product, this on the left, by the naive i-j-k loop.
   /// Throws "multiply: incompatible matrices" unless getCols() equals other.getRows().
   [[nodiscard]] virtual Matrix multiply(const Matrix& other) const {
-    return dispatch(
+    return matrix_detail::dispatch<T>(
         [&](auto access) {
           const auto left = access.read(*this);
           const auto right = access.read(other);
@@ -295,31 +317,32 @@ class Matrix {
           if (innerCount != otherRows) matrix_detail::fail("multiply: incompatible matrices");
           const int resultRows = left.rows();
           const int resultCols = right.cols();
-          return build(access, resultRows, resultCols, left.rowBound(), right.colBound(),
-                       [&](int i, int j) MATRIX_INLINE_LAMBDA {
-                         T sum{};
-                         matrix_detail::countUp(left.colBound(), [&](int k) MATRIX_INLINE_LAMBDA {
-                           const T a = left.get(i, k);
-                           const T b = right.get(k, j);
-                           const T product =
-                               matrix_detail::applyWrapping(a, b, std::multiplies<>{});
-                           sum = matrix_detail::applyWrapping(sum, product, std::plus<>{});
-                         });
-                         return sum;
-                       });
+          return matrix_detail::build<T>(
+              access, resultRows, resultCols, left.rowBound(), right.colBound(),
+              [&](int i, int j) MATRIX_INLINE_LAMBDA {
+                T sum{};
+                matrix_detail::countUp(left.colBound(), [&](int k) MATRIX_INLINE_LAMBDA {
+                  const T a = left.get(i, k);
+                  const T b = right.get(k, j);
+                  const T product = matrix_detail::applyWrapping(a, b, matrix_detail::Times{});
+                  sum = matrix_detail::applyWrapping(sum, product, matrix_detail::Plus{});
+                });
+                return sum;
+              });
         },
         *this, other);
   }
 
   /// The getCols() x getRows() matrix whose (i, j) is this matrix's (j, i).
   [[nodiscard]] virtual Matrix transpose() const {
-    return dispatch(
+    return matrix_detail::dispatch<T>(
         [&](auto access) {
           const auto own = access.read(*this);
           const int resultRows = own.cols();
           const int resultCols = own.rows();
-          return build(access, resultRows, resultCols, own.colBound(), own.rowBound(),
-                       [&](int i, int j) MATRIX_INLINE_LAMBDA { return own.get(j, i); });
+          return matrix_detail::build<T>(
+              access, resultRows, resultCols, own.colBound(), own.rowBound(),
+              [&](int i, int j) MATRIX_INLINE_LAMBDA { return own.get(j, i); });
         },
         *this);
   }
@@ -327,8 +350,15 @@ class Matrix {
   /// Writes toString() to os as one unformatted block and returns os. The stream's width, fill
   /// and base do not apply, and nothing is appended, not even a line break. Afterwards the width
   /// is 0, as after any formatted output, so it does not pad what follows; fill and base stay.
+  /// For floating-point elements it writes the grid at os's precision instead, rendered as
+  /// toString renders it, without calling toString.
   virtual std::ostream& print(std::ostream& os) const {
-    const std::string text = toString();
+    std::string text;
+    if constexpr (std::is_floating_point_v<T>) {
+      text = renderAt(os.precision());
+    } else {
+      text = toString();
+    }
     os.write(text.data(), static_cast<std::streamsize>(text.size()));
     os.width(0);
     return os;
@@ -336,10 +366,17 @@ class Matrix {
 
   /// A bordered grid, each element right-aligned in a field of width 3 (wider values widen
   /// their line). Every line but the last border line ends in a line break, so a matrix with
-  /// no rows gives the top border and one line break.
+  /// no rows gives the top border and one line break. Floating-point elements are written with
+  /// six significant digits, every field as wide as the widest of them (at least 3), so that
+  /// the columns line up; their shape is asked once and each element read once, before the grid
+  /// is laid out.
   virtual std::string toString() const {
-    return dispatch([&](auto access) { return matrix_detail::renderGrid(access.read(*this)); },
-                    *this);
+    if constexpr (std::is_floating_point_v<T>) {
+      return renderAt(6);
+    } else {
+      return matrix_detail::dispatch<T>(
+          [&](auto access) { return matrix_detail::renderGrid(access.read(*this)); }, *this);
+    }
   }
 
   /// Gives the matrix a new shape with every element 0. The new array is allocated first, so
@@ -351,15 +388,20 @@ class Matrix {
   using Fill = matrix_detail::Fill;
   friend struct matrix_detail::VirtualAccess<T>;
   friend struct matrix_detail::DirectAccess<T>;
+  friend struct matrix_detail::StridedAccess<T>;
+  friend struct matrix_detail::GuardedAccess<T>;
 
-  Matrix(int rowCount, int colCount, Fill fill)
+  // The fill comes first, so that no public call such as Matrix<int>(2, 3, {}) can reach this.
+  Matrix(Fill fill, int rowCount, int colCount)
       : rows(rowCount),
         cols(colCount),
         elements(matrix_detail::allocateElements<T>(rowCount, colCount, fill)) {}
 
-  template <typename Operation, typename... Matrices>
-  static decltype(auto) dispatch(Operation&& operation, const Matrices&... matrices) {
-    return matrix_detail::dispatch<T>(std::forward<Operation>(operation), matrices...);
+  // The grid of floating-point elements at the given precision.
+  std::string renderAt(std::streamsize precision) const {
+    return matrix_detail::dispatch<T>(
+        [&](auto access) { return matrix_detail::renderAligned(access.read(*this), precision); },
+        *this);
   }
 
   // The checks of get and set: the row against getRows(), as callers see it, then row and
@@ -375,106 +417,104 @@ class Matrix {
     return row >= 1 && row <= matrix.rows();
   }
 
-  // The frame of every operation that builds a matrix: a fresh rowCount x colCount result,
-  // whose every position in the loop is written with valueAt(i, j). The result is exactly a
-  // Matrix, so its set is Matrix's own.
-  template <typename Access, typename RowBound, typename ColBound, typename ValueAt>
-  MATRIX_ALWAYS_INLINE static Matrix build(Access access, int rowCount, int colCount,
-                                           RowBound rowBound, ColBound colBound, ValueAt valueAt) {
-    Matrix result(rowCount, colCount, Fill::unset);
-    const auto target = access.result(result);
-    matrix_detail::eachPosition(rowBound, colBound, [&](int i, int j) MATRIX_INLINE_LAMBDA {
-      const T value = valueAt(i, j);
-      target.set(i, j, value);
-    });
-    return result;
-  }
-
-  // The shared frame of add and subtract: rows are compared before columns are asked for, and
-  // this matrix's element is read before the other's.
-  template <typename Operation>
-  Matrix combine(const Matrix& other, const char* mismatchText, Operation operation) const {
-    return dispatch(
-        [&](auto access) {
-          const auto own = access.read(*this);
-          const auto theirs = access.read(other);
-          const int ownRows = own.rows();
-          const int otherRows = theirs.rows();
-          if (ownRows != otherRows) matrix_detail::fail(mismatchText);
-          const int ownCols = own.cols();
-          const int otherCols = theirs.cols();
-          if (ownCols != otherCols) matrix_detail::fail(mismatchText);
-          return build(access, ownRows, ownCols, own.rowBound(), own.colBound(),
-                       [&](int i, int j) MATRIX_INLINE_LAMBDA {
-                         const T mine = own.get(i, j);
-                         const T their = theirs.get(i, j);
-                         return matrix_detail::applyWrapping(mine, their, operation);
-                       });
-        },
-        *this, other);
-  }
-
-  // The body of the copy constructor: the matrix under construction is exactly a Matrix, and
-  // its whole array is written here.
+  // The body of the copy constructor: source's rows, then its columns, then its elements.
   template <typename Source>
-  void copyFrom(Source source) {
+  void copyFrom(const Source& source) {
     const int rowCount = source.rows();
     const int colCount = source.cols();
-    elements = matrix_detail::allocateElements<T>(rowCount, colCount, Fill::unset);
-    rows = rowCount;
-    cols = colCount;
-    const matrix_detail::Stored<T, T> target{rowCount, colCount, elements.get()};
+    install(rowCount, colCount, copyOfElements(source, rowCount, colCount));
+  }
+
+  // swap of two exact matrices: no override can see how the values move, so both new arrays
+  // are allocated and filled from the old ones, then installed by steps that cannot throw. A
+  // failure therefore leaves both matrices as they were, a swap with itself included.
+  void exchange(matrix_detail::DirectAccess<T> /*direct*/, Matrix& other) {
+    using Access = matrix_detail::DirectAccess<T>;
+    const auto own = Access::read(*this);
+    const auto theirs = Access::read(other);
+    std::unique_ptr<T[]> forOther = copyOfElements(own, own.rows(), own.cols());
+    std::unique_ptr<T[]> forThis = copyOfElements(theirs, theirs.rows(), theirs.cols());
+    other.install(own.rows(), own.cols(), std::move(forOther));
+    install(theirs.rows(), theirs.cols(), std::move(forThis));
+  }
+
+  // swap with a view reshapes it, which views refuse: the calls say how.
+  void exchange(matrix_detail::StridedAccess<T> /*strided*/, Matrix& other) {
+    exchange(matrix_detail::VirtualAccess<T>{}, other);
+  }
+
+  // swap through the virtual interface, in the order overrides see: the other matrix's values
+  // are saved, it takes this matrix's shape and then its values, read with fresh bounds, and
+  // this matrix takes the saved ones. From the other matrix's resize on, a failure gives the
+  // other matrix back its saved shape and values through its own resize and set; the exception
+  // goes on, also when the restoring fails too.
+  void exchange(matrix_detail::VirtualAccess<T> /*calls*/, Matrix& other) {
+    using Access = matrix_detail::VirtualAccess<T>;
+    const auto theirs = Access::write(other);
+    const int otherRows = theirs.rows();
+    const int otherCols = theirs.cols();
+    const std::unique_ptr<T[]> saved = copyOfElements(theirs, otherRows, otherCols);
+    const matrix_detail::Stored<T, const T> savedValues{otherRows, otherCols, saved.get()};
+    const auto own = Access::write(*this);
+    const int ownRows = own.rows();
+    const int ownCols = own.cols();
+    struct Rollback {
+      Rollback(Matrix& m, const matrix_detail::Stored<T, const T>& saved)
+          : target(m), values(saved) {}
+      Rollback(const Rollback&) = delete;
+      Rollback& operator=(const Rollback&) = delete;
+      ~Rollback() {
+        if (dismissed) return;
+        try {
+          target.resize(values.rows(), values.cols());
+          matrix_detail::eachPosition(values.rows(), values.cols(),
+                                      [&](int i, int j) { target.set(i, j, values.get(i, j)); });
+          // NOLINTNEXTLINE(bugprone-empty-catch): the exception in flight is the one to report
+        } catch (...) {
+        }
+      }
+      Matrix& target;
+      const matrix_detail::Stored<T, const T>& values;
+      bool dismissed = false;
+    } rollback(other, savedValues);
+    other.resize(ownRows, ownCols);
+    const auto give = [&](int i, int j) MATRIX_INLINE_LAMBDA { theirs.set(i, j, own.get(i, j)); };
+    matrix_detail::eachPosition(own.rowBound(), own.colBound(), give);
+    resize(otherRows, otherCols);
+    matrix_detail::eachPosition(otherRows, otherCols, [&](int i, int j) MATRIX_INLINE_LAMBDA {
+      own.set(i, j, savedValues.get(i, j));
+    });
+    rollback.dismissed = true;
+  }
+
+  // A new rowCount x colCount array holding the elements of source, read row by row.
+  template <typename Source>
+  static std::unique_ptr<T[]> copyOfElements(const Source& source, int rowCount, int colCount) {
+    std::unique_ptr<T[]> copy = matrix_detail::allocateElements<T>(rowCount, colCount, Fill::unset);
+    const matrix_detail::Stored<T, T> target{rowCount, colCount, copy.get()};
     matrix_detail::eachPosition(rowCount, colCount, [&](int i, int j) MATRIX_INLINE_LAMBDA {
       target.set(i, j, source.get(i, j));
     });
+    return copy;
   }
 
-  // swap's steps: the other matrix's values are saved, it takes this matrix's shape and
-  // values, then this matrix takes the saved ones. On the direct path each side's new array is
-  // filled before either is installed, so a failure leaves both as they were; on the virtual
-  // path a failure after the saving restores the other matrix from the saved values. Every new
-  // array is written whole before it is read, except in a swap with itself, where the values
-  // are copied out of the fresh array.
-  template <typename Access>
-  void exchangeWith(Access access, Matrix& other) {
-    const auto theirs = access.write(other);
-    const int otherRows = theirs.rows();
-    const int otherCols = theirs.cols();
-    const std::unique_ptr<T[]> saved =
-        matrix_detail::allocateElements<T>(otherRows, otherCols, Fill::unset);
-    const matrix_detail::Stored<T, T> savedValues{otherRows, otherCols, saved.get()};
-    matrix_detail::eachPosition(otherRows, otherCols, [&](int i, int j) MATRIX_INLINE_LAMBDA {
-      savedValues.set(i, j, theirs.get(i, j));
-    });
-    auto restorer = access.restorer(other, savedValues);
-    auto own = access.write(*this);
-    const int ownRows = own.rows();
-    const int ownCols = own.cols();
-    const bool self = &other == this;
-    restorer.arm();
-    auto theirsNext = access.reshape(other, ownRows, ownCols, self ? Fill::zeroed : Fill::unset);
-    // A handle of its own, so that compilers keep its counts and array in registers.
-    const auto theirsTarget = theirsNext.values;
-    if (self) own = theirsTarget;
-    matrix_detail::eachPosition(
-        own.rowBound(), own.colBound(),
-        [&](int i, int j) MATRIX_INLINE_LAMBDA { theirsTarget.set(i, j, own.get(i, j)); });
-    auto ownNext = access.reshape(*this, otherRows, otherCols, Fill::unset);
-    const auto ownTarget = ownNext.values;
-    matrix_detail::eachPosition(otherRows, otherCols, [&](int i, int j) MATRIX_INLINE_LAMBDA {
-      ownTarget.set(i, j, savedValues.get(i, j));
-    });
-    access.install(other, theirsNext);
-    access.install(*this, ownNext);
-    restorer.dismiss();
+  void install(int rowCount, int colCount, std::unique_ptr<T[]> array) noexcept {
+    rows = rowCount;
+    cols = colCount;
+    elements = std::move(array);
   }
 
   // The new array comes first, so that a failed allocation changes nothing.
   void reshape(int rowCount, int colCount, Fill fill) {
-    std::unique_ptr<T[]> fresh = matrix_detail::allocateElements<T>(rowCount, colCount, fill);
-    rows = rowCount;
-    cols = colCount;
-    elements = std::move(fresh);
+    install(rowCount, colCount, matrix_detail::allocateElements<T>(rowCount, colCount, fill));
+  }
+
+  // rowCount, once it is known to fit values.size() elements with colCount columns.
+  static int rowsFitting(int rowCount, int colCount, std::size_t count) {
+    if (rowCount < 0 || colCount < 0) matrix_detail::failAllocation();
+    if (static_cast<std::size_t>(rowCount) * static_cast<std::size_t>(colCount) != count)
+      matrix_detail::fail("Matrix: values do not fit the shape");
+    return rowCount;
   }
 
   // The row count of a literal, once every row is known to have the first row's length.
@@ -541,12 +581,15 @@ std::ostream& operator<<(std::ostream& os, const Matrix<T>& m) {
   return m.print(os);
 }
 
+// The scalar functions capture the scalar by value: a reference could alias the result, and
+// compilers would reload it at every element.
+
 /// A matrix of m's shape with every element times scalar (integral elements wrap).
 template <typename T>
 [[nodiscard]] Matrix<T> operator*(const Matrix<T>& m,
                                   const typename matrix_detail::NonDeduced<T>::type& scalar) {
-  return matrix_detail::mapElements(m, [&](const T& value) {
-    return matrix_detail::applyWrapping(value, scalar, std::multiplies<>{});
+  return matrix_detail::mapElements(m, [scalar](const T& value) MATRIX_INLINE_LAMBDA {
+    return matrix_detail::applyWrapping(value, scalar, matrix_detail::Times{});
   });
 }
 
@@ -554,8 +597,8 @@ template <typename T>
 template <typename T>
 [[nodiscard]] Matrix<T> operator*(const typename matrix_detail::NonDeduced<T>::type& scalar,
                                   const Matrix<T>& m) {
-  return matrix_detail::mapElements(m, [&](const T& value) {
-    return matrix_detail::applyWrapping(scalar, value, std::multiplies<>{});
+  return matrix_detail::mapElements(m, [scalar](const T& value) MATRIX_INLINE_LAMBDA {
+    return matrix_detail::applyWrapping(scalar, value, matrix_detail::Times{});
   });
 }
 
@@ -563,8 +606,8 @@ template <typename T>
 template <typename T>
 [[nodiscard]] Matrix<T> operator-(const Matrix<T>& m,
                                   const typename matrix_detail::NonDeduced<T>::type& scalar) {
-  return matrix_detail::mapElements(m, [&](const T& value) {
-    return matrix_detail::applyWrapping(value, scalar, std::minus<>{});
+  return matrix_detail::mapElements(m, [scalar](const T& value) MATRIX_INLINE_LAMBDA {
+    return matrix_detail::applyWrapping(value, scalar, matrix_detail::Minus{});
   });
 }
 
@@ -631,7 +674,7 @@ template <typename T>
         if (rowCount != colCount) matrix_detail::fail("trace: not square");
         T sum{};
         matrix_detail::countUp(own.rowBound(), [&](int i) MATRIX_INLINE_LAMBDA {
-          sum = matrix_detail::applyWrapping(sum, own.get(i, i), std::plus<>{});
+          sum = matrix_detail::applyWrapping(sum, own.get(i, i), matrix_detail::Plus{});
         });
         return sum;
       },
@@ -667,12 +710,7 @@ template <typename T>
       [&](auto access) {
         const auto left = access.read(a);
         const auto right = access.read(b);
-        const int leftRows = left.rows();
-        const int rightRows = right.rows();
-        if (leftRows != rightRows) return false;
-        const int leftCols = left.cols();
-        const int rightCols = right.cols();
-        if (leftCols != rightCols) return false;
+        if (!matrix_detail::commonShape(left, right)) return false;
         return matrix_detail::eachPosition(left.rowBound(), left.colBound(),
                                            [&](int i, int j) MATRIX_INLINE_LAMBDA {
                                              const T x = left.get(i, j);
@@ -683,9 +721,181 @@ template <typename T>
       a, b);
 }
 
+/// The sum of all elements, row by row (integral sums wrap); 0 for a matrix with no elements.
+/// Throws nothing of its own.
+template <typename T>
+[[nodiscard]] T sum(const Matrix<T>& m) {
+  return matrix_detail::dispatch<T>(
+      [&](auto access) {
+        const auto own = access.read(m);
+        T total{};
+        matrix_detail::eachPosition(
+            own.rowBound(), own.colBound(), [&](int i, int j) MATRIX_INLINE_LAMBDA {
+              total = matrix_detail::applyWrapping(total, own.get(i, j), matrix_detail::Plus{});
+            });
+        return total;
+      },
+      m);
+}
+
+/// The element-wise product, a(i, j) * b(i, j) (integral elements wrap). Throws
+/// "hadamard: incompatible matrices" unless the shapes match, comparing them as add does.
+template <typename T>
+[[nodiscard]] Matrix<T> hadamard(const Matrix<T>& a, const Matrix<T>& b) {
+  return matrix_detail::combine(a, b, "hadamard: incompatible matrices", matrix_detail::Times{});
+}
+
+/// The square root of the sum of the squares of the elements, summed row by row: a double for
+/// integral elements (each square computed in double), a T for floating-point ones. Throws
+/// nothing of its own.
+template <typename T>
+[[nodiscard]] auto frobeniusNorm(const Matrix<T>& m) {
+  static_assert(std::is_arithmetic_v<T>, "frobeniusNorm: the element type must be arithmetic");
+  using Result = std::conditional_t<std::is_floating_point_v<T>, T, double>;
+  return matrix_detail::dispatch<T>(
+      [&](auto access) {
+        const auto own = access.read(m);
+        Result squares{};
+        matrix_detail::eachPosition(own.rowBound(), own.colBound(),
+                                    [&](int i, int j) MATRIX_INLINE_LAMBDA {
+                                      const auto value = static_cast<Result>(own.get(i, j));
+                                      squares += value * value;
+                                    });
+        return std::sqrt(squares);
+      },
+      m);
+}
+
+/// The elements row by row, as read through get: m's rows, then its columns, then each element.
+template <typename T>
+[[nodiscard]] std::vector<T> toVector(const Matrix<T>& m) {
+  return matrix_detail::dispatch<T>(
+      [&](auto access) {
+        const auto own = access.read(m);
+        const int rowCount = own.rows();
+        const int colCount = own.cols();
+        std::vector<T> values;
+        values.reserve(static_cast<std::size_t>(rowCount < 0 ? 0 : rowCount) *
+                       static_cast<std::size_t>(colCount < 0 ? 0 : colCount));
+        matrix_detail::eachPosition(own.rowBound(), own.colBound(),
+                                    [&](int i, int j)
+                                        MATRIX_INLINE_LAMBDA { values.push_back(own.get(i, j)); });
+        return values;
+      },
+      m);
+}
+
+/// A matrix of m's shape whose (i, j) is f(m(i, j)), its element type R what f returns, decayed:
+/// m's rows, then its columns, then each element read row by row and f called on it. f may read
+/// and write m, resize it included: the bounds are asked anew at every loop test, as the
+/// operations ask them, and a position the loop does not reach holds R{}.
+template <typename T, typename F>
+[[nodiscard]] auto transform(const Matrix<T>& m, F f) {
+  using R = std::decay_t<std::invoke_result_t<F&, const T&>>;
+  return matrix_detail::dispatchAroundUserCode<T>(
+      [&](auto access) {
+        const auto own = access.read(m);
+        const int rowCount = own.rows();
+        const int colCount = own.cols();
+        return matrix_detail::build<R>(access, rowCount, colCount, own.rowBound(), own.colBound(),
+                                       [&](int i, int j)
+                                           MATRIX_INLINE_LAMBDA { return f(own.get(i, j)); });
+      },
+      m);
+}
+
+/// Calls f(row, col, value) for every element of m, row by row from (1, 1). f may read and
+/// write m, resize it included: the bounds are asked anew at every loop test.
+template <typename T, typename F>
+void forEach(const Matrix<T>& m, F f) {
+  matrix_detail::dispatchAroundUserCode<T>(
+      [&](auto access) {
+        const auto own = access.read(m);
+        matrix_detail::eachPosition(own.rowBound(), own.colBound(),
+                                    [&](int i, int j) MATRIX_INLINE_LAMBDA {
+                                      const T value = own.get(i, j);
+                                      f(i, j, value);
+                                    });
+      },
+      m);
+}
+
 /// a.swap(b), for argument-dependent lookup: `using std::swap; swap(a, b);` and the standard
 /// algorithms call it for Matrix<T>& operands. Throws as the member swap does.
 template <typename T>
 void swap(Matrix<T>& a, Matrix<T>& b) {  // NOLINT(bugprone-exception-escape)
   a.swap(b);
 }
+
+// Refused at compile time, each with one message: a floating-point scalar with integral
+// elements, which the overloads above would truncate, and operators between element types.
+template <typename T, typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
+Matrix<T> operator*(const Matrix<T>& m, S /*scalar*/) {
+  matrix_detail::refuseTruncatingScalar<T, S>();
+  return m;
+}
+template <typename T, typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
+Matrix<T> operator*(S /*scalar*/, const Matrix<T>& m) {
+  matrix_detail::refuseTruncatingScalar<T, S>();
+  return m;
+}
+template <typename T, typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
+Matrix<T> operator+(const Matrix<T>& m, S /*scalar*/) {
+  matrix_detail::refuseTruncatingScalar<T, S>();
+  return m;
+}
+template <typename T, typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
+Matrix<T> operator+(S /*scalar*/, const Matrix<T>& m) {
+  matrix_detail::refuseTruncatingScalar<T, S>();
+  return m;
+}
+template <typename T, typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
+Matrix<T> operator-(const Matrix<T>& m, S /*scalar*/) {
+  matrix_detail::refuseTruncatingScalar<T, S>();
+  return m;
+}
+template <typename T, typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
+Matrix<T>& operator+=(Matrix<T>& m, S /*scalar*/) {
+  matrix_detail::refuseTruncatingScalar<T, S>();
+  return m;
+}
+template <typename T, typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
+Matrix<T>& operator-=(Matrix<T>& m, S /*scalar*/) {
+  matrix_detail::refuseTruncatingScalar<T, S>();
+  return m;
+}
+template <typename T, typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
+Matrix<T>& operator*=(Matrix<T>& m, S /*scalar*/) {
+  matrix_detail::refuseTruncatingScalar<T, S>();
+  return m;
+}
+template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U>>>
+Matrix<T> operator+(const Matrix<T>& a, const Matrix<U>& /*b*/) {
+  matrix_detail::refuseMixedElements<T, U>();
+  return a;
+}
+template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U>>>
+Matrix<T> operator-(const Matrix<T>& a, const Matrix<U>& /*b*/) {
+  matrix_detail::refuseMixedElements<T, U>();
+  return a;
+}
+template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U>>>
+Matrix<T> operator*(const Matrix<T>& a, const Matrix<U>& /*b*/) {
+  matrix_detail::refuseMixedElements<T, U>();
+  return a;
+}
+template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U>>>
+bool operator==(const Matrix<T>& /*a*/, const Matrix<U>& /*b*/) {
+  matrix_detail::refuseMixedElements<T, U>();
+  return false;
+}
+template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U>>>
+bool operator!=(const Matrix<T>& /*a*/, const Matrix<U>& /*b*/) {
+  matrix_detail::refuseMixedElements<T, U>();
+  return true;
+}
+
+// The library's views belong to every translation unit that uses a Matrix: each operation
+// recognises them, with the same definition everywhere.
+#include "Views.h"  // IWYU pragma: export
+#endif              // MATRIX_DETAIL_CAN_BUILD

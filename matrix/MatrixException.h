@@ -2,6 +2,11 @@
 /// MatrixException: the one error type of the matrix library, and its stream operator.
 #pragma once
 
+// First: a build it refuses stops at its one #error, and the rest of the header is skipped.
+#include "detail/config.h"
+
+#if MATRIX_DETAIL_CAN_BUILD
+
 #include <ostream>
 #include <string>
 #include <utility>
@@ -28,3 +33,5 @@ class MatrixException {
 inline std::ostream& operator<<(std::ostream& os, const MatrixException& exception) {
   return os << "Matrix Exception: " << exception.getName();
 }
+
+#endif  // MATRIX_DETAIL_CAN_BUILD

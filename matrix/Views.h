@@ -2,7 +2,15 @@
 /// Views: matrices that own no elements and read and write another matrix instead.
 #pragma once
 
+// First: a build it refuses stops at its one #error, and the rest of the header is skipped.
+#include "detail/config.h"
+
+#if MATRIX_DETAIL_CAN_BUILD
+
 #include "Matrix.h"
+#include "detail/errors.h"
+#include "detail/loops.h"
+#include "detail/places.h"
 
 /// The common frame of the views: a Matrix that holds no elements of its own and reaches those
 /// of another matrix, the viewed one, through that matrix's virtual get and set.
@@ -28,7 +36,8 @@
 /// A view holds a reference: the viewed matrix must outlive it.
 ///
 /// To make a view of your own, derive from MatrixView and override get, set, getRows and
-/// getCols, and say `using MatrixView<T>::operator=;`.
+/// getCols, and say `using MatrixView<T>::operator=;`. Leave the copy constructor to the compiler
+/// (or give it a non-const source), so that std::swap stays refused for your view too.
 template <typename T>
 class MatrixView : public Matrix<T> {
  public:
@@ -46,10 +55,14 @@ class MatrixView : public Matrix<T> {
     return *this;
   }
 
-  /// Deleted, so that std::swap, which would copy one view (a second view of the same matrix)
-  /// and assign values through the other, losing one side's values, does not compile for views.
-  /// `using std::swap; swap(a, b)` takes the member swap and exchanges values.
-  MatrixView& operator=(MatrixView&& source) = delete;
+  /// The same for a temporary view, as in `BlockView<int>(m, 1, 1, 2, 2) = BlockView<int>(m, 3,
+  /// 3, 2, 2);`: its values are copied.
+  // It copies values, which may throw.
+  // NOLINTNEXTLINE(performance-noexcept-move-constructor,bugprone-exception-escape)
+  MatrixView& operator=(MatrixView&& source) {
+    assign(source);
+    return *this;
+  }
 
   /// Exchanges values with other, which must have this view's shape. Both sides are read whole
   /// into temporaries before anything is written; then this view is written, then other, so
@@ -86,7 +99,13 @@ class MatrixView : public Matrix<T> {
   /// A base part of 0 x 0, which allocates nothing.
   MatrixView() : Matrix<T>(0, 0) {}
   /// Not Matrix's copy constructor, which would take the source's shape and copy its elements.
-  MatrixView(const MatrixView& /*source*/) : Matrix<T>(0, 0) {}
+  ///
+  /// The source is not const, so no view, a subclass's included, can be made from a temporary
+  /// or a moved view. std::swap needs that: it would make a second view of one side's matrix,
+  /// assign the other side to the first and the second view to the other, so both would end
+  /// with one side's values. It does not compile for views, and `using std::swap; swap(a, b)`
+  /// takes the member swap, which exchanges the values.
+  MatrixView(MatrixView& /*source*/) : Matrix<T>(0, 0) {}
 
  private:
   void assign(const Matrix<T>& source) {
@@ -104,9 +123,17 @@ class MatrixView : public Matrix<T> {
     if (otherCols != colCount) matrix_detail::fail(text);
   }
 
+  // Writes values, of target's shape, into target through its set, row by row.
   static void copyInto(Matrix<T>& target, const Matrix<T>& values, int rowCount, int colCount) {
-    matrix_detail::eachPosition(rowCount, colCount,
-                                [&](int i, int j) { target.set(i, j, values.get(i, j)); });
+    matrix_detail::dispatch<T>(
+        [&](auto access) {
+          const auto to = access.write(target);
+          const auto from = access.read(values);
+          matrix_detail::eachPosition(rowCount, colCount, [&](int i, int j) MATRIX_INLINE_LAMBDA {
+            to.set(i, j, from.get(i, j));
+          });
+        },
+        target, values);
   }
 };
 
@@ -124,10 +151,11 @@ template <typename T>
 class TransposedView : public MatrixView<T> {
  public:
   /// A view of viewed transposed; viewed must outlive the view.
-  explicit TransposedView(Matrix<T>& viewed) : viewedMatrix(viewed) {}
+  explicit TransposedView(Matrix<T>& viewed) : place(viewed) {}
 
-  /// A second view of the same matrix; nothing is allocated or copied.
-  TransposedView(const TransposedView& source) = default;
+  /// A second view of the same matrix; nothing is allocated or copied. Not from a const view, for
+  /// the reason MatrixView gives.
+  TransposedView(TransposedView& source) = default;
 
   using MatrixView<T>::operator=;
   /// Copies the values of source, as assignment from any Matrix does.
@@ -135,34 +163,30 @@ class TransposedView : public MatrixView<T> {
     MatrixView<T>::operator=(source);
     return *this;
   }
-  /// Deleted for the reason MatrixView's is.
-  TransposedView& operator=(TransposedView&& source) = delete;
+  /// The same for a temporary view.
+  // It copies values, which may throw.
+  // NOLINTNEXTLINE(performance-noexcept-move-constructor,bugprone-exception-escape)
+  TransposedView& operator=(TransposedView&& source) {
+    MatrixView<T>::operator=(source);
+    return *this;
+  }
 
   /// (col, row) of the viewed matrix. Throws "get: OOB row" unless 1 <= row <= getRows(), then
   /// "get: OOB column" unless 1 <= col <= getCols(), before the element is read.
-  T get(int row, int col) const override {
-    const int rowCount = viewedMatrix.getCols();
-    const int colCount = viewedMatrix.getRows();
-    matrix_detail::requirePosition(row, col, rowCount, colCount, matrix_detail::getTexts);
-    return viewedMatrix.get(col, row);
-  }
+  T get(int row, int col) const override { return place.get(row, col); }
 
   /// Stores value at (col, row) of the viewed matrix. Throws as get does, with "set: OOB row"
   /// and "set: OOB column", changing nothing.
-  void set(int row, int col, T value) override {
-    const int rowCount = viewedMatrix.getCols();
-    const int colCount = viewedMatrix.getRows();
-    matrix_detail::requirePosition(row, col, rowCount, colCount, matrix_detail::setTexts);
-    viewedMatrix.set(col, row, value);
-  }
+  void set(int row, int col, T value) override { place.set(row, col, value); }
 
   /// The viewed matrix's column count.
-  int getRows() const override { return viewedMatrix.getCols(); }
+  int getRows() const override { return place.rows(); }
   /// The viewed matrix's row count.
-  int getCols() const override { return viewedMatrix.getRows(); }
+  int getCols() const override { return place.cols(); }
 
  private:
-  Matrix<T>& viewedMatrix;
+  friend struct matrix_detail::StridedAccess<T>;
+  matrix_detail::TransposedPlace<Matrix<T>> place;
 };
 
 /// A rectangular block of another matrix, without a copy: (i, j) of the view is
@@ -183,15 +207,12 @@ class BlockView : public MatrixView<T> {
   /// viewed.getRows() and firstCol + colCount - 1 <= viewed.getCols(). An empty block may start
   /// just past the last row or column.
   BlockView(Matrix<T>& viewed, int firstRow, int firstCol, int rowCount, int colCount)
-      : viewedMatrix(matrix_detail::requireBlockInside(
-            viewed, firstRow, firstCol, rowCount, colCount, "BlockView: block outside the matrix")),
-        rowOffset(firstRow - 1),
-        colOffset(firstCol - 1),
-        blockRows(rowCount),
-        blockCols(colCount) {}
+      : place(viewed, firstRow, firstCol, rowCount, colCount,
+              "BlockView: block outside the matrix") {}
 
-  /// A second view of the same block; nothing is allocated or copied.
-  BlockView(const BlockView& source) = default;
+  /// A second view of the same block; nothing is allocated or copied. Not from a const view, for
+  /// the reason MatrixView gives.
+  BlockView(BlockView& source) = default;
 
   using MatrixView<T>::operator=;
   /// Copies the values of source, as assignment from any Matrix does.
@@ -199,34 +220,30 @@ class BlockView : public MatrixView<T> {
     MatrixView<T>::operator=(source);
     return *this;
   }
-  /// Deleted for the reason MatrixView's is.
-  BlockView& operator=(BlockView&& source) = delete;
+  /// The same for a temporary view.
+  // It copies values, which may throw.
+  // NOLINTNEXTLINE(performance-noexcept-move-constructor,bugprone-exception-escape)
+  BlockView& operator=(BlockView&& source) {
+    MatrixView<T>::operator=(source);
+    return *this;
+  }
 
   /// The element at (row, col) of the block. Throws "get: OOB row" unless 1 <= row <= getRows(),
   /// then "get: OOB column" unless 1 <= col <= getCols(), before the viewed matrix is touched.
-  T get(int row, int col) const override {
-    matrix_detail::requirePosition(row, col, blockRows, blockCols, matrix_detail::getTexts);
-    return viewedMatrix.get(rowOffset + row, colOffset + col);
-  }
+  T get(int row, int col) const override { return place.get(row, col); }
 
   /// Stores value at (row, col) of the block. Throws as get does, with "set: OOB row" and
   /// "set: OOB column", before the viewed matrix is touched.
-  void set(int row, int col, T value) override {
-    matrix_detail::requirePosition(row, col, blockRows, blockCols, matrix_detail::setTexts);
-    viewedMatrix.set(rowOffset + row, colOffset + col, value);
-  }
+  void set(int row, int col, T value) override { place.set(row, col, value); }
 
   /// The block's row count, as given when the view was made.
-  int getRows() const override { return blockRows; }
+  int getRows() const override { return place.rows(); }
   /// The block's column count, as given when the view was made.
-  int getCols() const override { return blockCols; }
+  int getCols() const override { return place.cols(); }
 
  private:
-  Matrix<T>& viewedMatrix;
-  int rowOffset;
-  int colOffset;
-  int blockRows;
-  int blockCols;
+  friend struct matrix_detail::StridedAccess<T>;
+  matrix_detail::BlockPlace<Matrix<T>> place;
 };
 
 /// The common frame of the read-only views: a Matrix that holds no elements of its own and
@@ -308,7 +325,7 @@ template <typename T>
 class ReadOnlyTransposedView : public ReadOnlyView<T> {
  public:
   /// A read-only view of viewed transposed; viewed must outlive the view.
-  explicit ReadOnlyTransposedView(const Matrix<T>& viewed) : viewedMatrix(viewed) {}
+  explicit ReadOnlyTransposedView(const Matrix<T>& viewed) : place(viewed) {}
   /// Refused at compile time: the temporary would be gone before the view is used.
   explicit ReadOnlyTransposedView(const Matrix<T>&& viewed) = delete;
 
@@ -326,20 +343,16 @@ class ReadOnlyTransposedView : public ReadOnlyView<T> {
 
   /// (col, row) of the viewed matrix. Throws "get: OOB row" unless 1 <= row <= getRows(), then
   /// "get: OOB column" unless 1 <= col <= getCols(), before the element is read.
-  T get(int row, int col) const override {
-    const int rowCount = viewedMatrix.getCols();
-    const int colCount = viewedMatrix.getRows();
-    matrix_detail::requirePosition(row, col, rowCount, colCount, matrix_detail::getTexts);
-    return viewedMatrix.get(col, row);
-  }
+  T get(int row, int col) const override { return place.get(row, col); }
 
   /// The viewed matrix's column count.
-  int getRows() const override { return viewedMatrix.getCols(); }
+  int getRows() const override { return place.rows(); }
   /// The viewed matrix's row count.
-  int getCols() const override { return viewedMatrix.getRows(); }
+  int getCols() const override { return place.cols(); }
 
  private:
-  const Matrix<T>& viewedMatrix;
+  friend struct matrix_detail::StridedAccess<T>;
+  matrix_detail::TransposedPlace<const Matrix<T>> place;
 };
 
 /// A rectangular block of a const matrix, without a copy and without write access: (i, j) of
@@ -352,13 +365,8 @@ class ReadOnlyBlockView : public ReadOnlyView<T> {
   /// viewed must outlive the view. Throws "ReadOnlyBlockView: block outside the matrix" unless
   /// the block lies inside viewed, as BlockView requires.
   ReadOnlyBlockView(const Matrix<T>& viewed, int firstRow, int firstCol, int rowCount, int colCount)
-      : viewedMatrix(
-            matrix_detail::requireBlockInside(viewed, firstRow, firstCol, rowCount, colCount,
-                                              "ReadOnlyBlockView: block outside the matrix")),
-        rowOffset(firstRow - 1),
-        colOffset(firstCol - 1),
-        blockRows(rowCount),
-        blockCols(colCount) {}
+      : place(viewed, firstRow, firstCol, rowCount, colCount,
+              "ReadOnlyBlockView: block outside the matrix") {}
   /// Refused at compile time: the temporary would be gone before the view is used.
   ReadOnlyBlockView(const Matrix<T>&& viewed, int firstRow, int firstCol, int rowCount,
                     int colCount) = delete;
@@ -377,20 +385,16 @@ class ReadOnlyBlockView : public ReadOnlyView<T> {
 
   /// The element at (row, col) of the block. Throws "get: OOB row" unless 1 <= row <= getRows(),
   /// then "get: OOB column" unless 1 <= col <= getCols(), before the viewed matrix is touched.
-  T get(int row, int col) const override {
-    matrix_detail::requirePosition(row, col, blockRows, blockCols, matrix_detail::getTexts);
-    return viewedMatrix.get(rowOffset + row, colOffset + col);
-  }
+  T get(int row, int col) const override { return place.get(row, col); }
 
   /// The block's row count, as given when the view was made.
-  int getRows() const override { return blockRows; }
+  int getRows() const override { return place.rows(); }
   /// The block's column count, as given when the view was made.
-  int getCols() const override { return blockCols; }
+  int getCols() const override { return place.cols(); }
 
  private:
-  const Matrix<T>& viewedMatrix;
-  int rowOffset;
-  int colOffset;
-  int blockRows;
-  int blockCols;
+  friend struct matrix_detail::StridedAccess<T>;
+  matrix_detail::BlockPlace<const Matrix<T>> place;
 };
+
+#endif  // MATRIX_DETAIL_CAN_BUILD

@@ -391,7 +391,8 @@ TEST(AllocationFailureTest, EmptyShapesAndViewsAllocateNothing) {
   Matrix<int> viewed{{1, 2}, {3, 4}};
   const Matrix<int> noRows(0, 5);
   Matrix<int> emptied(2, 2);
-  const TransposedView<int> view(viewed);
+  // Not const: a writable view is copied only from a writable one.
+  TransposedView<int> view(viewed);
   const ReadOnlyBlockView<int> readOnlyBlock(viewed, 1, 1, 2, 1);
   struct Making {
     const char* name;

@@ -29,6 +29,7 @@ using matrix_test::describe;
 using matrix_test::ElementRowsOf;
 using matrix_test::elementsOf;
 using matrix_test::matrixFrom;
+using matrix_test::Samples;
 using matrix_test::thrownBy;
 using Kind = matrix_test::Implementation::Kind;
 
@@ -47,10 +48,12 @@ using ScalarArithmeticTest = matrix_test::ImplementationTest;
 using CompoundAssignmentTest = matrix_test::ImplementationTest;
 using TraceAndPowerTest = matrix_test::ImplementationTest;
 using ConversionAndSwapTest = matrix_test::ImplementationTest;
+using ElementWiseFunctionsTest = matrix_test::ImplementationTest;
 MATRIX_INSTANTIATE_FOR_IMPLEMENTATIONS(ScalarArithmeticTest);
 MATRIX_INSTANTIATE_FOR_IMPLEMENTATIONS(CompoundAssignmentTest);
 MATRIX_INSTANTIATE_FOR_IMPLEMENTATIONS(TraceAndPowerTest);
 MATRIX_INSTANTIATE_FOR_IMPLEMENTATIONS(ConversionAndSwapTest);
+MATRIX_INSTANTIATE_FOR_IMPLEMENTATIONS(ElementWiseFunctionsTest);
 
 TEST_P(ScalarArithmeticTest, ComputesEveryElementAndLeavesTheOperand) {
   struct Case {
@@ -384,6 +387,167 @@ TEST_P(ConversionAndSwapTest, ConvertsEveryElementAsStaticCastDoes) {
   EXPECT_EQ(converted.getCols(), 3);
 }
 
+TEST_P(ElementWiseFunctionsTest, SumNormAndElementsRowByRow) {
+  struct Case {
+    Matrix<int> values;
+    int sum;
+    double norm;
+  };
+  const Case cases[] = {
+      {{{1, 2}, {3, 4}}, 10, std::sqrt(30.0)},
+      {{{3, 4}}, 7, 5.0},
+      {{{INT_MAX, 1}, {0, 0}}, INT_MIN, std::sqrt(2147483647.0 * 2147483647.0 + 1.0)},
+      {{{INT_MIN}}, INT_MIN, 2147483648.0},  // the square is exact in double
+      {Matrix<int>(0, 3), 0, 0.0},
+      {Matrix<int>(2, 0), 0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(describe(c.values));
+    const auto m = make(c.values);
+    EXPECT_EQ(sum(*m), c.sum);
+    EXPECT_DOUBLE_EQ(frobeniusNorm(*m), c.norm);
+    std::vector<int> expected;
+    for (const std::vector<int>& row : elementsOf(c.values)) {
+      expected.insert(expected.end(), row.begin(), row.end());
+    }
+    EXPECT_EQ(toVector(*m), expected);
+    EXPECT_EQ(describe(*m), describe(c.values));
+  }
+}
+
+TEST_P(ElementWiseFunctionsTest, TransformAndForEachVisitEveryElementRowByRow) {
+  const Matrix<int> values{{1, -2, 3}, {4, 5, INT_MAX}};
+  const auto m = make(values);
+  EXPECT_EQ(describe(transform(*m, [](int v) { return 2 * (v % 1000) + 1; })),
+            "2 x 3 {{3, -3, 7}, {9, 11, 1295}}");
+  const Matrix<double> halves = transform(*m, [](int v) { return v / 2.0; });
+  EXPECT_EQ(elementsOf(halves), (ElementRowsOf<double>{{0.5, -1, 1.5}, {2, 2.5, INT_MAX / 2.0}}));
+  std::vector<std::string> visits;
+  forEach(*m, [&](int row, int col, int value) {
+    visits.push_back(std::to_string(row) + "," + std::to_string(col) + ":" + std::to_string(value));
+  });
+  EXPECT_EQ(visits, (std::vector<std::string>{"1,1:1", "1,2:-2", "1,3:3", "2,1:4", "2,2:5",
+                                              "2,3:2147483647"}));
+  EXPECT_EQ(describe(*m), describe(values));
+  const auto empty = make(Matrix<int>(0, 2));
+  EXPECT_EQ(describe(transform(*empty, [](int v) { return v; })), "0 x 2 {}");
+  forEach(*empty, [](int, int, int) { ADD_FAILURE() << "no element to visit"; });
+}
+
+// The function given to transform or forEach is code of the caller's that may write or resize
+// the matrix it reads: exact matrices then give what the calls give, checked and never read
+// from a freed array, and positions left unvisited hold 0.
+TEST(ElementWiseFunctionsTest, AFunctionThatResizesItsMatrixMeetsTheChecks) {
+  using Run = std::function<std::string(Matrix<int>&)>;
+  struct Case {
+    const char* name;
+    Run run;
+  };
+  const Case cases[] = {
+      {"transform shrinking its matrix",
+       [](Matrix<int>& m) {
+         return describe(transform(m, [&](int v) {
+           if (v == 2) m.resize(1, 1);
+           return v + 100;
+         }));
+       }},
+      {"transform growing its matrix",
+       [](Matrix<int>& m) {
+         return describe(transform(m, [&](int v) {
+           if (v == 2) m.resize(3, 3);
+           return v;
+         }));
+       }},
+      {"transform writing ahead",
+       [](Matrix<int>& m) {
+         return describe(transform(m, [&](int v) {
+           m.set(2, 2, 40);
+           return v;
+         }));
+       }},
+      {"forEach shrinking its matrix",
+       [](Matrix<int>& m) {
+         std::string seen;
+         forEach(m, [&](int row, int col, int v) {
+           seen += std::to_string(row) + std::to_string(col) + "=" + std::to_string(v) + " ";
+           if (v == 3) m.resize(1, 4);
+         });
+         return seen;
+       }},
+  };
+  const Matrix<int> values{{1, 2}, {3, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Matrix<int> exact(values);
+    const std::string direct = matrix_test::observe([&] { return c.run(exact); }, {&exact});
+    matrix_test::ForwardingMatrix<int> forwarding(values);
+    EXPECT_EQ(matrix_test::observe([&] { return c.run(forwarding); }, {&forwarding}), direct);
+  }
+}
+
+TEST_P(ElementWiseFunctionsTest, HadamardMultipliesElementsOfOneShape) {
+  struct Case {
+    Matrix<int> a;
+    Matrix<int> b;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{{1, 2}, {3, 4}}, {{5, 6}, {7, 8}}, "2 x 2 {{5, 12}, {21, 32}}"},
+      {{{65536, -1}}, {{65536, INT_MIN}}, "1 x 2 {{0, -2147483648}}"},  // wraps
+      {Matrix<int>(0, 2), Matrix<int>(0, 2), "0 x 2 {}"},
+      {{{1, 2}}, {{1}, {2}}, "threw MatrixException: hadamard: incompatible matrices"},
+      {{{1, 2}}, {{1, 2, 3}}, "threw MatrixException: hadamard: incompatible matrices"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(describe(c.a) + " and " + describe(c.b));
+    const auto a = make(c.a);
+    const Matrix<int> b = c.b;
+    for (const bool operandFirst : {true, false}) {
+      std::string result;
+      const std::string thrown =
+          thrownBy([&] { result = describe(operandFirst ? hadamard(*a, b) : hadamard(b, *a)); });
+      EXPECT_EQ(thrown.empty() ? result : "threw " + thrown, c.expected);
+    }
+    EXPECT_EQ(describe(*a), describe(c.a));
+  }
+}
+
+// A floating-point scalar with integral elements is refused at compile time (the
+// compile-failure tests); the other way round loses nothing and is served.
+TEST(ScalarTypesTest, IntegralScalarsServeFloatingPointMatrices) {
+  Matrix<double> d{{0.5, -1.5}};
+  EXPECT_EQ(elementsOf(d * 2), (ElementRowsOf<double>{{1, -3}}));
+  EXPECT_EQ(elementsOf(3 + d), (ElementRowsOf<double>{{3.5, 1.5}}));
+  d.rowMultiply(1, 4);
+  d -= 1;
+  EXPECT_EQ(elementsOf(d), (ElementRowsOf<double>{{1, -7}}));
+}
+
+TEST(VectorConstructorTest, TakesValuesRowByRowAndRefusesAnotherCount) {
+  EXPECT_EQ(describe(Matrix<int>(2, 3, {1, 2, 3, 4, 5, 6})), "2 x 3 {{1, 2, 3}, {4, 5, 6}}");
+  EXPECT_EQ(describe(Matrix<int>(0, 5, {})), "0 x 5 {}");
+  EXPECT_EQ(describe(Matrix<int>(3, 0, {})), "3 x 0 {{}, {}, {}}");
+  EXPECT_EQ(toVector(Matrix<double>(1, 2, {0.5, -1.5})), (std::vector<double>{0.5, -1.5}));
+  struct Case {
+    int rows;
+    int cols;
+    std::vector<int> values;
+    const char* thrown;
+  };
+  const Case refused[] = {
+      {2, 3, {1, 2, 3, 4, 5}, "MatrixException: Matrix: values do not fit the shape"},
+      {2, 2, {1, 2, 3, 4, 5}, "MatrixException: Matrix: values do not fit the shape"},
+      {0, 0, {1}, "MatrixException: Matrix: values do not fit the shape"},
+      {-1, -1, {1}, "std::bad_array_new_length"},  // the count is refused first
+      {-2, 0, {}, "std::bad_array_new_length"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(testing::Message() << c.rows << " x " << c.cols);
+    EXPECT_EQ(thrownBy([&] { static_cast<void>(Matrix<int>(c.rows, c.cols, c.values)); }),
+              c.thrown);
+  }
+}
+
 TEST_P(ConversionAndSwapTest, FreeSwapExchangesAsTheMemberSwapDoes) {
   const Matrix<int> first{{1, 2}, {3, 4}};
   const Matrix<int> second{{5, 6}, {7, 8}};
@@ -542,137 +706,6 @@ TEST(ApproxEqualsTest, EveryPairWithinAnAbsoluteTolerance) {
   EXPECT_TRUE(approxEquals(ReadOnlyBlockView<double>(m, 2, 1, 1, 2), {{3, 4}}, 0));
 }
 
-// Values at which each function shows whether it wraps (integral types) or is exact (double).
-template <typename T>
-struct Samples {
-  static_assert(std::is_integral_v<T>);
-  static constexpr T hi = std::numeric_limits<T>::max();
-  static constexpr T lo = std::numeric_limits<T>::lowest();
-  static constexpr T minusOne = static_cast<T>(-1);
-  static constexpr T minusTwo = static_cast<T>(-2);
-  static constexpr int bits = std::numeric_limits<std::make_unsigned_t<T>>::digits;
-  // Only the highest bit of the type's width set: the lowest value of a signed type.
-  static constexpr T topBit = static_cast<T>(std::make_unsigned_t<T>{1} << (bits - 1));
-
-  // The operand times two, which wraps: hi * 2 is -2 in the type's own arithmetic.
-  static constexpr T two = 2;
-  static ElementRowsOf<T> product() { return {{hi, 3}}; }
-  static ElementRowsOf<T> productTimesTwo() { return {{minusTwo, 6}}; }
-  // Multiplication commutes, and doubling is multiplying by two.
-  static ElementRowsOf<T> twoTimesProduct() { return productTimesTwo(); }
-  static ElementRowsOf<T> productDoubled() { return productTimesTwo(); }
-  // The operand minus one, which wraps at lo.
-  static constexpr T one = 1;
-  static ElementRowsOf<T> difference() { return {{lo, 3}}; }
-  static ElementRowsOf<T> differenceMinusOne() { return {{hi, 2}}; }
-  // The lowest value is its own negation.
-  static ElementRowsOf<T> negation() { return {{lo, 1}}; }
-  static ElementRowsOf<T> negated() { return {{lo, minusOne}}; }
-
-  static ElementRowsOf<T> traceOperand() { return {{hi, 5}, {7, 1}}; }
-  static constexpr T traceOfOperand = lo;
-
-  struct Power {
-    ElementRowsOf<T> base;
-    int exponent;
-    ElementRowsOf<T> expected;
-  };
-  static std::vector<Power> powers() {
-    return {
-        {{{2}}, bits - 1, {{topBit}}},
-        {{{2}}, bits, {{0}}},
-        {{{hi}}, 2, {{1}}},  // (2^N - 1)^2 and (2^(N-1) - 1)^2 are 1 modulo 2^N
-        {{{1, 1}, {0, 1}}, 5, {{1, 5}, {0, 1}}},
-        {{{1, 1}, {0, 1}}, 0, {{1, 0}, {0, 1}}},
-    };
-  }
-
-  // Converted to double and back: integral types truncate.
-  static ElementRowsOf<T> convertible() { return {{hi, lo, 1}}; }
-  static ElementRowsOf<double> asDoubles() {
-    return {{static_cast<double>(hi), static_cast<double>(lo), 1}};
-  }
-  static ElementRowsOf<double> doubles() { return {{2.75, 0.5, 100}}; }
-  static ElementRowsOf<T> fromDoubles() { return {{2, 0, 100}}; }
-};
-
-// Binary fractions, so that every result is exact; 0x1p1000 is far beyond what float or an
-// integer on the way could carry.
-template <>
-struct Samples<double> {
-  static constexpr double two = 2;
-  static ElementRowsOf<double> product() { return {{0.75, -0x1p1000}}; }
-  static ElementRowsOf<double> productTimesTwo() { return {{1.5, -0x1p1001}}; }
-  static ElementRowsOf<double> twoTimesProduct() { return productTimesTwo(); }
-  static ElementRowsOf<double> productDoubled() { return productTimesTwo(); }
-  static constexpr double one = 0.25;
-  static ElementRowsOf<double> difference() { return {{1, 0}}; }
-  static ElementRowsOf<double> differenceMinusOne() { return {{0.75, -0.25}}; }
-  static ElementRowsOf<double> negation() { return {{0x1p1000, 1.5}}; }
-  static ElementRowsOf<double> negated() { return {{-0x1p1000, -1.5}}; }
-
-  static ElementRowsOf<double> traceOperand() { return {{0.5, 9}, {9, 0.25}}; }
-  static constexpr double traceOfOperand = 0.75;
-
-  struct Power {
-    ElementRowsOf<double> base;
-    int exponent;
-    ElementRowsOf<double> expected;
-  };
-  static std::vector<Power> powers() {
-    return {
-        {{{0.5}}, 10, {{0x1p-10}}},
-        {{{0x1p500}}, 2, {{0x1p1000}}},
-        {{{1, 0.5}, {0, 1}}, 4, {{1, 2}, {0, 1}}},
-        {{{1, 0.5}, {0, 1}}, 0, {{1, 0}, {0, 1}}},
-    };
-  }
-
-  static ElementRowsOf<double> convertible() { return {{0.5, -0x1p1000, 1}}; }
-  static ElementRowsOf<double> asDoubles() { return convertible(); }
-  static ElementRowsOf<double> doubles() { return {{2.75, 0.5, 100}}; }
-  static ElementRowsOf<double> fromDoubles() { return doubles(); }
-};
-
-// Elements that are no multiples of the unit, so that a product taken in the wrong order shows.
-// There is no conversion to or from double.
-template <>
-struct Samples<matrix_test::TwoByTwo> {
-  using T = matrix_test::TwoByTwo;
-  // A scalar that commutes with neither element of the operand.
-  static constexpr T two{1, 1, 0, 1};
-  static ElementRowsOf<T> product() { return {{{1, 2, 3, 4}, {0, 1, -1, 0}}}; }
-  static ElementRowsOf<T> productTimesTwo() { return {{{1, 3, 3, 7}, {0, 1, -1, -1}}}; }
-  static ElementRowsOf<T> twoTimesProduct() { return {{{4, 6, 3, 4}, {-1, 1, -1, 0}}}; }
-  static ElementRowsOf<T> productDoubled() { return {{{2, 4, 6, 8}, {0, 2, -2, 0}}}; }
-  static constexpr T one{0, 1, 0, 0};
-  static ElementRowsOf<T> difference() { return {{{3, 1, 4, 1}, 0}}; }
-  static ElementRowsOf<T> differenceMinusOne() { return {{{3, 0, 4, 1}, {0, -1, 0, 0}}}; }
-  static ElementRowsOf<T> negation() { return {{{1, -2, 3, 0}, {0, 0, 5, 0}}}; }
-  static ElementRowsOf<T> negated() { return {{{-1, 2, -3, 0}, {0, 0, -5, 0}}}; }
-
-  static ElementRowsOf<T> traceOperand() {
-    return {{{1, 2, 0, 1}, {9, 9, 9, 9}}, {{7, 7, 7, 7}, {0, -1, 1, 0}}};
-  }
-  static constexpr T traceOfOperand{1, 1, 1, 1};
-
-  struct Power {
-    ElementRowsOf<T> base;
-    int exponent;
-    ElementRowsOf<T> expected;
-  };
-  // Every element of a product of matrices is a sum of A(i, k) B(k, j), here in that order only.
-  static std::vector<Power> powers() {
-    const ElementRowsOf<T> square = {{{1, 2, 3, 4}, {0, 1, 1, 0}}, {{1, 0, 2, 1}, {0, 0, 0, 1}}};
-    return {
-        {{{{1, 1, 0, 1}}}, 3, {{{1, 3, 0, 1}}}},
-        {square, 2, {{{9, 11, 16, 22}, {2, 2, 4, 3}}, {{1, 2, 7, 9}, {0, 1, 1, 3}}}},
-        {square, 3, {{{48, 64, 92, 123}, {11, 11, 22, 19}}, {{9, 11, 41, 53}, {2, 2, 9, 10}}}},
-        {square, 0, {{1, 0}, {0, 1}}},
-    };
-  }
-};
-
 template <typename T>
 class ElementTypeFunctionsTest : public testing::Test {};
 TYPED_TEST_SUITE(ElementTypeFunctionsTest, matrix_test::ElementTypes,
@@ -687,52 +720,52 @@ TYPED_TEST(ElementTypeFunctionsTest, ScalarAndCompoundArithmeticWrapsOrIsExact) 
     ElementRowsOf<T> expected;
   };
   const Case cases[] = {
-      {"m * s", [] { return matrixFrom(S::product()) * S::two; }, S::productTimesTwo()},
-      {"s * m", [] { return S::two * matrixFrom(S::product()); }, S::twoTimesProduct()},
-      {"m - s", [] { return matrixFrom(S::difference()) - S::one; }, S::differenceMinusOne()},
+      {"m * s", [] { return matrixFrom(S::timesTwoOperand()) * S::two; }, S::timesTwoResult()},
+      {"s * m", [] { return S::two * matrixFrom(S::timesTwoOperand()); }, S::twoTimesResult()},
+      {"m - s", [] { return matrixFrom(S::minusOneOperand()) - S::one; }, S::minusOneResult()},
       {"-m", [] { return -matrixFrom(S::negation()); }, S::negated()},
       {"m *= s",
        [] {
-         Matrix<T> m = matrixFrom(S::product());
+         Matrix<T> m = matrixFrom(S::timesTwoOperand());
          m *= S::two;
          return m;
        },
-       S::productTimesTwo()},
+       S::timesTwoResult()},
       {"m -= s",
        [] {
-         Matrix<T> m = matrixFrom(S::difference());
+         Matrix<T> m = matrixFrom(S::minusOneOperand());
          m -= S::one;
          return m;
        },
-       S::differenceMinusOne()},
+       S::minusOneResult()},
       {"m += s",
        [] {
-         Matrix<T> m = matrixFrom(S::differenceMinusOne());
+         Matrix<T> m = matrixFrom(S::minusOneResult());
          m += S::one;
          return m;
        },
-       S::difference()},
+       S::minusOneOperand()},
       {"a += a",
        [] {
-         Matrix<T> m = matrixFrom(S::product());
+         Matrix<T> m = matrixFrom(S::timesTwoOperand());
          m += m;
          return m;
        },
-       S::productDoubled()},
+       S::doubledResult()},
       {"a -= b",
        [] {
-         Matrix<T> m = matrixFrom(S::difference());
+         Matrix<T> m = matrixFrom(S::minusOneOperand());
          m -= matrixFrom<T>({{S::one, S::one}});
          return m;
        },
-       S::differenceMinusOne()},
+       S::minusOneResult()},
       {"a *= b",
        [] {
-         Matrix<T> m = matrixFrom(S::product());
+         Matrix<T> m = matrixFrom(S::timesTwoOperand());
          m *= matrixFrom<T>({{S::two}, {0}});
          return m;
        },
-       {{S::productTimesTwo()[0][0]}}},
+       {{S::timesTwoResult()[0][0]}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -763,6 +796,59 @@ TYPED_TEST(ElementTypeConversionTest, ConvertsAsStaticCastDoes) {
   using S = Samples<T>;
   EXPECT_EQ(elementsOf(Matrix<double>(matrixFrom(S::convertible()))), S::asDoubles());
   EXPECT_EQ(elementsOf(Matrix<T>(matrixFrom(S::doubles()))), S::fromDoubles());
+}
+
+// What converting a 1 x 1 matrix holding value gives, read back as a long double, or the text
+// it throws; the source exact and derived.
+template <typename To, typename From>
+std::string conversionOf(From value) {
+  const auto outcomeFrom = [](const Matrix<From>& source) {
+    std::string converted;
+    const std::string text = thrownBy([&] {
+      converted = std::to_string(static_cast<long double>(Matrix<To>(source).get(1, 1)));
+    });
+    return text.empty() ? converted : text;
+  };
+  const Matrix<From> exact{{value}};
+  std::string outcome = outcomeFrom(exact);
+  EXPECT_EQ(outcomeFrom(matrix_test::ForwardingMatrix<From>(exact)), outcome) << "the paths differ";
+  return outcome;
+}
+
+TEST(ConversionTest, FloatingPointValuesOutsideTheIntegralTypeAreRefused) {
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const std::string refused = "MatrixException: Matrix: value out of range";
+  struct Case {
+    std::string converted;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {conversionOf<int>(nan), refused},
+      {conversionOf<int>(inf), refused},
+      {conversionOf<int>(-inf), refused},
+      {conversionOf<int>(3e9), refused},
+      {conversionOf<int>(2147483648.0), refused},  // INT_MAX + 1
+      {conversionOf<int>(2147483647.9), std::to_string(2147483647.0L)},
+      {conversionOf<int>(-2147483648.9), std::to_string(-2147483648.0L)},  // truncated to INT_MIN
+      {conversionOf<int>(-2147483649.0), refused},
+      {conversionOf<unsigned>(-0.9), std::to_string(0.0L)},
+      {conversionOf<unsigned>(-1.0), refused},
+      {conversionOf<unsigned>(4294967295.5), std::to_string(4294967295.0L)},
+      {conversionOf<unsigned>(4294967296.0), refused},
+      {conversionOf<std::int8_t>(-128.5), std::to_string(-128.0L)},
+      {conversionOf<std::int8_t>(128.0), refused},
+      {conversionOf<long long>(-0x1p63), std::to_string(-0x1p63L)},
+      {conversionOf<long long>(0x1p63), refused},
+      {conversionOf<int>(2147483520.0F),
+       std::to_string(2147483520.0L)},  // the largest float below 2^31
+      {conversionOf<int>(2147483648.0F), refused},
+      {conversionOf<double>(inf), std::to_string(static_cast<long double>(inf))},
+  };
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(cases[k].converted, cases[k].expected);
+  }
 }
 
 TEST(NegationTest, FlipsTheSignOfAFloatingPointZero) {

@@ -120,33 +120,44 @@ TEST_P(DispatchTest, EveryOperationActsAsOnExactMatrices) {
 }
 
 // The access policy that dispatch hands to an operation on the given matrices.
-enum class Path { Direct, Virtual };
+enum class Path { Direct, Strided, Virtual };
 
 template <typename T, typename... Matrices>
 Path pathFor(const Matrices&... matrices) {
   return matrix_detail::dispatch<T>(
       [](auto access) {
         using Access = decltype(access);
-        constexpr bool direct = std::is_same_v<Access, matrix_detail::DirectAccess<T>>;
-        static_assert(direct || std::is_same_v<Access, matrix_detail::VirtualAccess<T>>);
-        return direct ? Path::Direct : Path::Virtual;
+        if (std::is_same_v<Access, matrix_detail::DirectAccess<T>>) return Path::Direct;
+        if (std::is_same_v<Access, matrix_detail::StridedAccess<T>>) return Path::Strided;
+        static_assert(std::is_same_v<Access, matrix_detail::DirectAccess<T>> ||
+                      std::is_same_v<Access, matrix_detail::StridedAccess<T>> ||
+                      std::is_same_v<Access, matrix_detail::VirtualAccess<T>>);
+        return Path::Virtual;
       },
       matrices...);
 }
 
-const char* nameOf(Path path) { return path == Path::Direct ? "direct" : "virtual"; }
+const char* nameOf(Path path) {
+  switch (path) {
+    case Path::Direct:
+      return "direct";
+    case Path::Strided:
+      return "strided";
+    case Path::Virtual:
+      return "virtual";
+  }
+  return "unknown";
+}
 
-// Every result is the same on both paths, so only the policy handed out shows that the direct path
-// is taken at all. Without RTTI nothing can be recognised as exact.
+// Every result is the same on every path, so only the policy handed out shows that the direct
+// path is taken at all. Without RTTI nothing can be recognised as exact. The library's views are
+// pinned in strided_views_test.cpp.
 TEST(DispatchPathTest, OnlyOperandsThatAreAllExactTakeTheDirectPath) {
   const Path exact = MATRIX_HAS_RTTI ? Path::Direct : Path::Virtual;
   Matrix<int> plain{{1, 2}, {3, 4}};
   const Matrix<int> other(2, 2);
   const matrix_test::ForwardingMatrix<int> forwarding(plain);
   const matrix_test::StoredElsewhereMatrix<int> storedElsewhere(plain);
-  const TransposedView<int> view(plain);
-  const BlockView<int> block(plain, 1, 1, 1, 2);
-  const ReadOnlyTransposedView<int> readOnly(plain);
   struct PathCase {
     const char* name;
     std::function<Path()> path;
@@ -158,11 +169,9 @@ TEST(DispatchPathTest, OnlyOperandsThatAreAllExactTakeTheDirectPath) {
       {"a forwarding subclass", [&] { return pathFor<int>(forwarding); }, Path::Virtual},
       {"a subclass storing elsewhere", [&] { return pathFor<int>(storedElsewhere); },
        Path::Virtual},
-      {"a transposed view", [&] { return pathFor<int>(view); }, Path::Virtual},
-      {"a block view", [&] { return pathFor<int>(block); }, Path::Virtual},
-      {"a read-only view", [&] { return pathFor<int>(readOnly); }, Path::Virtual},
-      {"exact, then derived", [&] { return pathFor<int>(plain, forwarding); }, Path::Virtual},
-      {"derived, then exact", [&] { return pathFor<int>(view, plain); }, Path::Virtual},
+      {"derived, then exact", [&] { return pathFor<int>(storedElsewhere, plain); }, Path::Virtual},
+      {"exact, derived, exact", [&] { return pathFor<int>(plain, forwarding, other); },
+       Path::Virtual},
       {"an exact Matrix<double>", [] { return pathFor<double>(Matrix<double>(1, 1)); }, exact},
       {"a forwarding Matrix<double>",
        [] { return pathFor<double>(matrix_test::ForwardingMatrix<double>(1, 1)); }, Path::Virtual},
@@ -173,14 +182,16 @@ TEST(DispatchPathTest, OnlyOperandsThatAreAllExactTakeTheDirectPath) {
   }
 }
 
-// Only arithmetic element types take the direct path: with a class element type even operands that
-// are all exact take the virtual path.
+// Only arithmetic element types take the direct or the strided path: a class element's operators
+// are user code, so even exact operands and the library's views of them take the virtual path.
 TEST(DispatchPathTest, ClassElementTypesTakeTheVirtualPathEvenForExactOperands) {
   using T = matrix_test::TwoByTwo;
-  const Matrix<T> a(1, 1);
+  Matrix<T> a(1, 2);
   const Matrix<T> b(1, 1);
+  const TransposedView<T> view(a);
   EXPECT_STREQ(nameOf(pathFor<T>(a)), nameOf(Path::Virtual));
   EXPECT_STREQ(nameOf(pathFor<T>(a, b)), nameOf(Path::Virtual));
+  EXPECT_STREQ(nameOf(pathFor<T>(view)), nameOf(Path::Virtual));
 }
 
 }  // namespace

@@ -7,111 +7,21 @@
 
 #include <cstdint>
 #include <functional>
-#include <limits>
+#include <ostream>
 #include <string>
-#include <type_traits>
+#include <utility>
 
 #include "support/matrix_element_types.h"
 #include "support/matrix_test_common.h"
 
 namespace {
 
+using matrix_test::BinarySample;
 using matrix_test::ElementRowsOf;
 using matrix_test::elementsOf;
 using matrix_test::matrixFrom;
+using matrix_test::Samples;
 using matrix_test::zeros;
-
-template <typename T>
-struct BinarySample {
-  ElementRowsOf<T> left;
-  ElementRowsOf<T> right;
-  ElementRowsOf<T> expected;
-};
-
-// The values each behaviour is tried with. Integral samples sit at the limits, where arithmetic
-// wraps and where a scalar that went through int on its way would lose bits.
-template <typename T>
-struct Samples {
-  static_assert(std::is_integral_v<T>);
-  static constexpr T hi = std::numeric_limits<T>::max();
-  static constexpr T lo = std::numeric_limits<T>::lowest();
-  // Nonzero with only its highest value bit set: a narrower type on the way drops it.
-  static constexpr T highBit = static_cast<T>(T{1} << (std::numeric_limits<T>::digits - 1));
-  // -2 in the type's own arithmetic: hi * 2.
-  static constexpr T minusTwo = static_cast<T>(-2);
-
-  static BinarySample<T> sum() { return {{{hi, 5}}, {{1, 2}}, {{lo, 7}}}; }
-  static BinarySample<T> difference() { return {{{lo, 7}}, {{1, 2}}, {{hi, 5}}}; }
-  // hi * 2 wraps to -2, and -2 + 3 * 4 is 10 in every integral type.
-  static BinarySample<T> product() { return {{{hi, 3}}, {{2}, {4}}, {{10}}}; }
-
-  static constexpr T scalar = hi;
-  static ElementRowsOf<T> scalarOperand() { return {{0, 1}}; }
-  static ElementRowsOf<T> scalarSum() { return {{hi, lo}}; }
-
-  // On {{2, 1}, {3, 4}}: row 1 times factor, and row 2 plus factor times row 1.
-  static constexpr T factor = hi;
-  static ElementRowsOf<T> rowMultiplied() { return {{minusTwo, hi}, {3, 4}}; }
-  static ElementRowsOf<T> rowAdded() { return {{2, 1}, {1, static_cast<T>(lo + 3)}}; }
-};
-
-// Binary fractions, so that every result is exact too; 0x1p1000 is far beyond what int or float
-// could carry on the way.
-template <>
-struct Samples<double> {
-  static constexpr double hi = std::numeric_limits<double>::max();
-  static constexpr double lo = std::numeric_limits<double>::lowest();
-  static constexpr double highBit = 0.5;
-
-  static BinarySample<double> sum() {
-    return {{{0.5, 0x1p1000}}, {{0.25, 0x1p1000}}, {{0.75, 0x1p1001}}};
-  }
-  static BinarySample<double> difference() {
-    return {{{0.75, -1.5}}, {{0.25, 0.125}}, {{0.5, -1.625}}};
-  }
-  static BinarySample<double> product() { return {{{1.5, 0.5}}, {{2.5}, {0.25}}, {{3.875}}}; }
-
-  static constexpr double scalar = 0.25;
-  static ElementRowsOf<double> scalarOperand() { return {{0.5, -1}}; }
-  static ElementRowsOf<double> scalarSum() { return {{0.75, -0.75}}; }
-
-  static constexpr double factor = 2.5;
-  static ElementRowsOf<double> rowMultiplied() { return {{5, 2.5}, {3, 4}}; }
-  static ElementRowsOf<double> rowAdded() { return {{2, 1}, {8, 6.5}}; }
-};
-
-// Values that are no multiples of the unit, so that a product taken in the wrong order shows.
-template <>
-struct Samples<matrix_test::TwoByTwo> {
-  using T = matrix_test::TwoByTwo;
-  // Three distinct values, as the integral samples are.
-  static constexpr T hi{1, 2, 3, 4};
-  static constexpr T lo{-4, 3, -2, 1};
-  static constexpr T highBit{0, 1, 0, 0};
-
-  static BinarySample<T> sum() {
-    return {{{{1, 2, 3, 4}, {0, 1, -1, 0}}},
-            {{{2, 0, 1, 1}, {1, -1, 0, 2}}},
-            {{{3, 2, 4, 5}, {1, 0, -1, 2}}}};
-  }
-  static BinarySample<T> difference() {
-    return {{{{1, 2, 3, 4}, {0, 1, -1, 0}}},
-            {{{2, 0, 1, 1}, {1, -1, 0, 2}}},
-            {{{-1, 2, 2, 3}, {-1, 2, -1, -2}}}};
-  }
-  // A(1, 1) B(1, 1) + A(1, 2) B(2, 1); the products the other way round give {3, 5, 2, 6}.
-  static BinarySample<T> product() {
-    return {{{{1, 2, 3, 4}, {0, 1, -1, 0}}}, {{{2, 0, 1, 1}}, {{1, -1, 0, 2}}}, {{{4, 4, 9, 5}}}};
-  }
-
-  static constexpr T scalar{0, 1, 1, 0};
-  static ElementRowsOf<T> scalarOperand() { return {{{1, 0, 0, 0}, {-1, 2, 0, 3}}}; }
-  static ElementRowsOf<T> scalarSum() { return {{{1, 1, 1, 0}, {-1, 3, 1, 3}}}; }
-
-  static constexpr T factor{1, 2, 3, 4};
-  static ElementRowsOf<T> rowMultiplied() { return {{{2, 4, 6, 8}, factor}, {3, 4}}; }
-  static ElementRowsOf<T> rowAdded() { return {{2, 1}, {{5, 4, 6, 11}, {5, 2, 3, 8}}}; }
-};
 
 // A matrix and its whole text. Character-sized types must render as numbers.
 template <typename T>
@@ -160,10 +70,11 @@ struct Rendering<std::int8_t> {
 template <>
 struct Rendering<double> {
   static Matrix<double> matrix() { return {{2.5, -0.5, 3}}; }
+  // Every field as wide as the widest element, so the columns line up.
   static constexpr const char* text =
-      "+---+---+---+\n"
-      "|2.5|-0.5|  3|\n"
-      "+---+---+---+";
+      "+----+----+----+\n"
+      "| 2.5|-0.5|   3|\n"
+      "+----+----+----+";
 };
 
 template <>
@@ -283,3 +194,43 @@ TYPED_TEST(ElementTypeTest, RendersNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+// An element whose product resizes a matrix once, as any user code in an element's operators
+// may. Unless told otherwise its operators are int's.
+struct ResizingElement {
+  ResizingElement() = default;
+  explicit ResizingElement(int v) : value(v) {}
+
+  static inline Matrix<ResizingElement>* victim = nullptr;
+
+  friend ResizingElement operator*(ResizingElement a, ResizingElement b) {
+    if (victim != nullptr) std::exchange(victim, nullptr)->resize(1, 1);
+    return ResizingElement(a.value * b.value);
+  }
+  friend ResizingElement operator+(ResizingElement a, ResizingElement b) {
+    return ResizingElement(a.value + b.value);
+  }
+  friend ResizingElement operator-(ResizingElement a, ResizingElement b) {
+    return ResizingElement(a.value - b.value);
+  }
+  friend bool operator==(ResizingElement a, ResizingElement b) { return a.value == b.value; }
+  friend std::ostream& operator<<(std::ostream& os, ResizingElement e) { return os << e.value; }
+
+  int value = 0;
+};
+
+}  // namespace
+
+// A class element's operators run inside the loops, so an operation on exact matrices of it must
+// not trust counts and arrays read once: a product that shrinks its right operand meets the checks
+// of get instead of a freed array.
+TEST(ElementTypeTest, AnOperatorThatResizesAnOperandMeetsTheChecks) {
+  const Matrix<ResizingElement> a(3, 3);
+  Matrix<ResizingElement> b(3, 3);
+  ResizingElement::victim = &b;
+  EXPECT_TRUE(matrix_test::throwsMatrixException([&] { static_cast<void>(a.multiply(b)); },
+                                                 "get: OOB row"));
+  EXPECT_EQ(b.getRows(), 1);
+}

@@ -5,6 +5,7 @@
 #include <matrix/Matrix.h>
 #include <matrix/Views.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <functional>
@@ -790,3 +791,88 @@ TEST(OverridesTest, RenderingAsksBoundsAtEveryTestAndReadsThroughGet) {
 }
 
 }  // namespace
+
+namespace {
+
+// Presents its stored column count on the first call and one less on every later call, as a
+// subclass whose shape changes under an operation may: the loops then stop a column short, and
+// part of every result stays unvisited. Its rows are Matrix's own, so it accepts every write to
+// its Matrix part.
+class ShrinkingMatrix : public Matrix<int> {
+ public:
+  explicit ShrinkingMatrix(const Matrix<int>& values) : Matrix<int>(values) {}
+  ShrinkingMatrix(const ShrinkingMatrix&) = delete;
+  ShrinkingMatrix& operator=(const ShrinkingMatrix&) = delete;
+  using Matrix<int>::operator=;
+
+  int getCols() const override { return Matrix<int>::getCols() - (colsAsked++ > 0 ? 1 : 0); }
+
+ private:
+  mutable int colsAsked = 0;
+};
+
+// The elements of m's Matrix part, read past any override.
+ElementRows storedElementsOf(const Matrix<int>& m) {
+  ElementRows rows;
+  for (int i = 1; i <= m.Matrix<int>::getRows(); ++i) {
+    std::vector<int> row;
+    for (int j = 1; j <= m.Matrix<int>::getCols(); ++j) row.push_back(m.Matrix<int>::get(i, j));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+}  // namespace
+
+// An operation whose operand's counts drop under it leaves positions of its result unvisited;
+// they must read 0, never what the memory held before. A matrix of the result's size is filled
+// with a value no operation here can produce and freed just before, so that its memory is the
+// likeliest to come back; valgrind reports any unwritten element that is read.
+TEST(OverridesTest, PositionsLeftUnvisitedByShrinkingCountsAreZero) {
+  constexpr int size = 40;
+  constexpr int stale = 0x5a5a5a5a;
+  const Matrix<int> small = matrix_test::numbered(size, size);  // elements below 450
+  // Each runs an operation with the shrinking operand where its column count bounds a loop, and
+  // returns the elements of what the operation built or stored into.
+  struct Case {
+    const char* name;
+    std::function<ElementRows(ShrinkingMatrix&)> run;
+  };
+  const auto built = [](const Matrix<int>& result) { return storedElementsOf(result); };
+  const std::vector<Case> cases = {
+      {"add", [&](ShrinkingMatrix& m) { return built(m.add(small)); }},
+      {"subtract", [&](ShrinkingMatrix& m) { return built(m.subtract(small)); }},
+      {"multiply", [&](ShrinkingMatrix& m) { return built(small.multiply(m)); }},
+      {"scalar add", [&](ShrinkingMatrix& m) { return built(m.add(3)); }},
+      {"transpose", [&](ShrinkingMatrix& m) { return built(m.transpose()); }},
+      {"m * s", [&](ShrinkingMatrix& m) { return built(m * 3); }},
+      {"s * m", [&](ShrinkingMatrix& m) { return built(3 * m); }},
+      {"m - s", [&](ShrinkingMatrix& m) { return built(m - 3); }},
+      {"-m", [&](ShrinkingMatrix& m) { return built(-m); }},
+      {"+=", [&](ShrinkingMatrix& m) { return storedElementsOf(m += small); }},
+      {"-=", [&](ShrinkingMatrix& m) { return storedElementsOf(m -= small); }},
+      {"*=",
+       [&](ShrinkingMatrix& m) {
+         Matrix<int> target(small);
+         return storedElementsOf(target *= m);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShrinkingMatrix operand(small);
+    {
+      Matrix<int> freed(size, size);
+      for (int i = 1; i <= size; ++i) {
+        for (int j = 1; j <= size; ++j) freed.set(i, j, stale);
+      }
+    }
+    const ElementRows values = c.run(operand);
+    ASSERT_EQ(values.size(), static_cast<std::size_t>(size));
+    std::ptrdiff_t staleCount = 0;
+    for (const std::vector<int>& row : values)
+      staleCount += std::count(row.begin(), row.end(), stale);
+    EXPECT_EQ(staleCount, 0);
+    // The last column, or for transpose the last row, is never visited.
+    EXPECT_EQ(values.back().back(), 0);
+  }
+}

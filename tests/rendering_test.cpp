@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <iomanip>
+#include <limits>
 #include <locale>
 #include <sstream>
 #include <streambuf>
@@ -12,6 +13,7 @@
 
 #include "support/matrix_implementations.h"
 #include "support/matrix_test_common.h"
+#include "support/matrix_test_doubles.h"
 
 namespace {
 
@@ -196,6 +198,50 @@ TEST_P(RenderingTest, PrintReportsARefusedWriteThroughTheStreamState) {
   EXPECT_NO_THROW(returned = &m->print(os));
   EXPECT_EQ(returned, &os);
   EXPECT_TRUE(os.bad());
+}
+
+// Floating-point elements: every field as wide as the widest element (at least 3), so borders
+// and columns line up; toString at six significant digits, print and << at the stream's
+// precision. Run on an exact matrix and on a subclass, whose calls give the same text.
+TEST(FloatingPointRenderingTest, FieldsTakeTheWidthOfTheWidestElement) {
+  const Matrix<double> values{{0.5, 1.0 / 3}, {-2.25, 1e6}};
+  const matrix_test::ForwardingMatrix<double> forwarding(values);
+  for (const Matrix<double>* m : {&values, static_cast<const Matrix<double>*>(&forwarding)}) {
+    EXPECT_EQ(m->toString(),
+              "+--------+--------+\n"
+              "|     0.5|0.333333|\n"
+              "+--------+--------+\n"
+              "|   -2.25|   1e+06|\n"
+              "+--------+--------+");
+    std::ostringstream os;
+    os << std::setprecision(3) << *m << " " << std::setprecision(9) << *m;
+    EXPECT_EQ(os.str(),
+              "+-----+-----+\n"
+              "|  0.5|0.333|\n"
+              "+-----+-----+\n"
+              "|-2.25|1e+06|\n"
+              "+-----+-----+ "
+              "+-----------+-----------+\n"
+              "|        0.5|0.333333333|\n"
+              "+-----------+-----------+\n"
+              "|      -2.25|    1000000|\n"
+              "+-----------+-----------+");
+  }
+  struct Case {
+    Matrix<double> m;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{{1, 2}}, "+---+---+\n|  1|  2|\n+---+---+"},
+      {{{-0.0, std::numeric_limits<double>::infinity()}}, "+---+---+\n| -0|inf|\n+---+---+"},
+      {{{std::numeric_limits<double>::quiet_NaN()}}, "+---+\n|nan|\n+---+"},
+      {Matrix<double>(0, 2), "+---+---+\n"},
+      {Matrix<double>(2, 0), "+\n|\n+\n|\n+"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.m.toString(), c.text);
+  }
 }
 
 }  // namespace

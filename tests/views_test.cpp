@@ -186,7 +186,7 @@ TEST(ViewsTest, ShapeAndStorageOperations) {
        b0},
       {"a copy of a block view is a second view of the same block",
        [](Matrix<int>& a, Matrix<int>&) {
-         const BlockView<int> view(a, 2, 2, 2, 2);
+         BlockView<int> view(a, 2, 2, 2, 2);
          BlockView<int> copy = view;
          expectEmptyBasePart(copy);
          copy.set(2, 2, 0);
@@ -210,13 +210,44 @@ TEST(ViewsTest, ShapeAndStorageOperations) {
   }
 }
 
-// std::swap would copy one view, which makes a second view of the same matrix, then assign values
-// through the other, so both matrices would end with one side's values. Views are not
-// move-assignable, so std::swap does not compile for them, and the unqualified swap takes the
-// member swap, which exchanges the values.
+// A view written as MatrixView's comment says: a row of another matrix. Its assignments, a
+// move from a temporary view too, copy values, which may throw.
+class RowView : public MatrixView<int> {  // NOLINT(bugprone-exception-escape)
+ public:
+  RowView(Matrix<int>& viewed, int row) : viewedMatrix(&viewed), viewedRow(row) {}
+  using MatrixView<int>::operator=;
+  int get(int row, int col) const override {
+    matrix_detail::requirePosition(row, col, 1, getCols(), matrix_detail::getTexts);
+    return viewedMatrix->get(viewedRow, col);
+  }
+  void set(int row, int col, int value) override {
+    matrix_detail::requirePosition(row, col, 1, getCols(), matrix_detail::setTexts);
+    viewedMatrix->set(viewedRow, col, value);
+  }
+  int getRows() const override { return 1; }
+  int getCols() const override { return viewedMatrix->getCols(); }
+
+ private:
+  Matrix<int>* viewedMatrix;
+  int viewedRow;
+};
+
+// A user's subclass of a library view that adds nothing.
+class NamedBlock : public BlockView<int> {
+ public:
+  using BlockView<int>::BlockView;
+  using BlockView<int>::operator=;
+};
+
+// std::swap would make a second view of one side's matrix, assign the other side to the first
+// and the second view to the other, so both matrices would end with one side's values. No view
+// can be made from a temporary, so std::swap does not compile for any view, a user's included,
+// and the unqualified swap takes the member swap, which exchanges the values.
 TEST(ViewsTest, SwapOfTwoViewsExchangesValuesAndStdSwapIsRefused) {
-  static_assert(!std::is_move_assignable_v<TransposedView<int>>);
-  static_assert(!std::is_move_assignable_v<BlockView<int>>);
+  static_assert(!std::is_move_constructible_v<TransposedView<int>>);
+  static_assert(!std::is_move_constructible_v<BlockView<int>>);
+  static_assert(!std::is_move_constructible_v<RowView>);
+  static_assert(!std::is_move_constructible_v<NamedBlock>);
   Matrix<int> p{{1, 2}, {3, 4}};
   Matrix<int> q{{5, 6}, {7, 8}};
   TransposedView<int> viewOfP(p);
@@ -230,6 +261,33 @@ TEST(ViewsTest, SwapOfTwoViewsExchangesValuesAndStdSwapIsRefused) {
   BlockView<int> bottom(p, 2, 1, 1, 2);
   swap(top, bottom);
   EXPECT_EQ(elementsOf(p), (ElementRows{{7, 8}, {5, 6}}));
+
+  RowView first(q, 1);
+  RowView second(q, 2);
+  swap(first, second);
+  EXPECT_EQ(elementsOf(q), (ElementRows{{3, 4}, {1, 2}}));
+
+  NamedBlock left(q, 1, 1, 2, 1);
+  NamedBlock right(q, 1, 2, 2, 1);
+  swap(left, right);
+  EXPECT_EQ(elementsOf(q), (ElementRows{{4, 3}, {2, 1}}));
+}
+
+// Assignment from a view, a temporary one included, copies its values and rebinds nothing; a
+// copy of a view is a second view of the same matrix.
+TEST(ViewsTest, AssignmentFromAViewCopiesItsValues) {
+  // Nor from a const view, whose copy could write what the const one cannot.
+  static_assert(!std::is_copy_constructible_v<BlockView<int>>);
+  static_assert(std::is_constructible_v<BlockView<int>, BlockView<int>&>);
+  Matrix<int> m{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+  BlockView<int>(m, 1, 1, 2, 2) = BlockView<int>(m, 2, 2, 2, 2);
+  EXPECT_EQ(elementsOf(m), (ElementRows{{5, 6, 3}, {8, 9, 6}, {7, 8, 9}}));
+  TransposedView<int> transposed(m);
+  TransposedView<int> sameMatrix(transposed);
+  sameMatrix.set(1, 3, 0);
+  EXPECT_EQ(transposed.get(1, 3), 0);
+  RowView(m, 3) = RowView(m, 1);
+  EXPECT_EQ(elementsOf(m), (ElementRows{{5, 6, 3}, {8, 9, 6}, {5, 6, 3}}));
 }
 
 TEST(TransposedViewTest, MapsPositionsAndFollowsTheShape) {

@@ -8,14 +8,16 @@
 namespace workload {
 
 // Every matrix is made, used and destroyed in here; nothing is read back. Allocation failure
-// passes through.
-inline void run() {
+// passes through. M is the class of work and the operands: Matrix<int> for the workload program,
+// a subclass to measure the virtual path.
+template <typename M = Matrix<int>>
+void runWith() {
   constexpr int numRows = 100;
   constexpr int numCols = 100;
   constexpr int numMatrices = 50;
 
-  Matrix<int> work(numRows, numCols);
-  Matrix<int> operands[numMatrices];
+  M work(numRows, numCols);
+  M operands[numMatrices];
 
   for (int i = 0; i < numMatrices; ++i) {
     operands[i] = Matrix<int>(numRows, numCols);
@@ -44,5 +46,7 @@ inline void run() {
     work = work.subtract(transposed);
   }
 }
+
+inline void run() { runWith<Matrix<int>>(); }
 
 }  // namespace workload

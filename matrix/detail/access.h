@@ -4,9 +4,10 @@
 // IWYU pragma: private, include <matrix/Matrix.h>
 #pragma once
 
-#include <memory>
+#include <cstddef>
+#include <optional>
+#include <type_traits>
 #include <typeinfo>
-#include <utility>
 
 #include "config.h"
 #include "errors.h"
@@ -15,6 +16,14 @@
 
 template <typename T>
 class Matrix;
+template <typename T>
+class TransposedView;
+template <typename T>
+class BlockView;
+template <typename T>
+class ReadOnlyTransposedView;
+template <typename T>
+class ReadOnlyBlockView;
 
 namespace matrix_detail {
 
@@ -45,9 +54,8 @@ class Calls {
 
 // What Matrix's own functions would read of an exact Matrix: its counts and its array, read
 // once. Nothing but the operation itself can change them, so every later fetch would return
-// the same; swap takes a new handle after each resize. No checks: every operation loops over
-// the counts of the matrices it reaches, after its own shape checks, so on this path the checks
-// of get and set would all pass.
+// the same. No checks: every operation loops over the counts of the matrices it reaches, after
+// its own shape checks, so on this path the checks of get and set would all pass.
 template <typename T, typename Element>
 struct Stored {
   int rows() const { return rowCount; }
@@ -62,6 +70,29 @@ struct Stored {
   Element* data;
 };
 
+// The same for a matrix reached as a strided array, as the library's views of exact matrices
+// are: (row, col) is entry (row - 1) x rowStep + (col - 1) x colStep from the (1, 1) element.
+template <typename T, typename Element>
+struct Strided {
+  int rows() const { return rowCount; }
+  int cols() const { return colCount; }
+  int rowBound() const { return rowCount; }
+  int colBound() const { return colCount; }
+  T get(int row, int col) const { return origin[offset(row, col)]; }
+  void set(int row, int col, T value) const { origin[offset(row, col)] = value; }
+
+  std::ptrdiff_t offset(int row, int col) const {
+    return static_cast<std::ptrdiff_t>(row - 1) * rowStep +
+           static_cast<std::ptrdiff_t>(col - 1) * colStep;
+  }
+
+  int rowCount;
+  int colCount;
+  Element* origin;
+  std::ptrdiff_t rowStep;
+  std::ptrdiff_t colStep;
+};
+
 // A result under construction whose loop bounds come from overrides, which may run past its
 // shape: set makes the checks of Matrix's own set.
 template <typename T>
@@ -72,82 +103,90 @@ struct Checked : Stored<T, T> {
   }
 };
 
-// A matrix's new shape, with the handle through which its new elements are written.
-template <typename Values, typename Array>
-struct Reshaped {
-  Values values;
-  Array array;
-};
-struct NoArray {};
+// The access policies. Each hands out a handle per operand (read, write); its Builder makes a
+// result (newResult) and the handle through which it is written (result): Matrix's private
+// constructor lets it skip the zeroing where every element is written before anyone can read it.
 
 template <typename T>
 struct VirtualAccess {
   static Calls<T, const Matrix<T>> read(const Matrix<T>& m) { return Calls<T, const Matrix<T>>(m); }
   static Calls<T, Matrix<T>> write(Matrix<T>& m) { return Calls<T, Matrix<T>>(m); }
-  // The matrix's own resize, at once; an override decides whether the new elements are zeroed.
-  static Reshaped<Calls<T, Matrix<T>>, NoArray> reshape(Matrix<T>& m, int rowCount, int colCount,
-                                                        Fill /*fill*/) {
-    m.resize(rowCount, colCount);
-    return {Calls<T, Matrix<T>>(m), {}};
+  // Overridden bounds may drop during the loop and leave positions unvisited, so a result
+  // starts zeroed and never shows what its memory held before.
+  static Matrix<T> newResult(int rowCount, int colCount) {
+    return Matrix<T>(Fill::zeroed, rowCount, colCount);
   }
-  static void install(Matrix<T>& /*m*/, Reshaped<Calls<T, Matrix<T>>, NoArray>& /*next*/) {}
-
-  // Once armed and until dismissed, gives m back its saved shape and values through its own
-  // resize and set when it goes out of scope, which happens then only when an exception leaves
-  // the swap; that exception goes on, also when the restoring fails too.
-  class Restorer {
-   public:
-    Restorer(Matrix<T>& m, const Stored<T, T>& saved) : matrix(&m), values(saved) {}
-    Restorer(const Restorer&) = delete;
-    Restorer& operator=(const Restorer&) = delete;
-    ~Restorer() {
-      if (!armed) return;
-      try {
-        matrix->resize(values.rowCount, values.colCount);
-        eachPosition(values.rowCount, values.colCount,
-                     [&](int i, int j) { matrix->set(i, j, values.get(i, j)); });
-      } catch (...) {  // NOLINT(bugprone-empty-catch): the exception in flight is the one to report
-      }
-    }
-    void arm() { armed = true; }
-    void dismiss() { armed = false; }
-
-   private:
-    Matrix<T>* matrix;
-    Stored<T, T> values;
-    bool armed = false;
-  };
-  static Restorer restorer(Matrix<T>& m, const Stored<T, T>& saved) { return Restorer(m, saved); }
-
   static Checked<T> result(Matrix<T>& m) { return {{m.rows, m.cols, m.elements.get()}}; }
+  template <typename R>
+  using Builder = VirtualAccess<R>;
 };
 
 template <typename T>
 struct DirectAccess {
   static Stored<T, const T> read(const Matrix<T>& m) { return {m.rows, m.cols, m.elements.get()}; }
   static Stored<T, T> write(Matrix<T>& m) { return {m.rows, m.cols, m.elements.get()}; }
-  // A new array, installed only by install, so that nothing changes until every array is
-  // allocated and filled.
-  static Reshaped<Stored<T, T>, std::unique_ptr<T[]>> reshape(Matrix<T>& /*m*/, int rowCount,
-                                                              int colCount, Fill fill) {
-    auto array = allocateElements<T>(rowCount, colCount, fill);
-    T* const data = array.get();
-    return {{rowCount, colCount, data}, std::move(array)};
+  // The loops run over the result's own counts, so every element is written.
+  static Matrix<T> newResult(int rowCount, int colCount) {
+    return Matrix<T>(Fill::unset, rowCount, colCount);
   }
-  static void install(Matrix<T>& m, Reshaped<Stored<T, T>, std::unique_ptr<T[]>>& next) noexcept {
-    m.rows = next.values.rowCount;
-    m.cols = next.values.colCount;
-    m.elements = std::move(next.array);
-  }
-
-  // Nothing to restore: until install, neither matrix has changed.
-  struct Restorer {
-    void arm() {}
-    void dismiss() {}
-  };
-  static Restorer restorer(Matrix<T>& /*m*/, const Stored<T, T>& /*saved*/) { return {}; }
-
   static Stored<T, T> result(Matrix<T>& m) { return write(m); }
+  template <typename R>
+  using Builder = DirectAccess<R>;
+};
+
+// The library's views of exact matrices, any number deep, reached as strided arrays: no user
+// code can run there either. Only for reading and writing elements in place; an operation that
+// reshapes a matrix (swap) takes the calls instead.
+template <typename T>
+struct StridedAccess {
+  // m as a strided array, or nothing when m is not exactly a Matrix<T> or one of the library's
+  // views of one (an override could tell how it is reached), when a writable view looks through
+  // a read-only one, or when a block lies outside the matrix it views. Defined with the
+  // views.
+  static std::optional<Strided<T, T>> resolve(const Matrix<T>& m);
+
+  static Strided<T, const T> read(const Matrix<T>& m) {
+    const Strided<T, T> found = *resolve(m);
+    return {found.rowCount, found.colCount, found.origin, found.rowStep, found.colStep};
+  }
+  static Strided<T, T> write(Matrix<T>& m) { return *resolve(m); }
+  template <typename R>
+  using Builder = DirectAccess<R>;
+
+ private:
+  static std::optional<Strided<T, T>> resolve(const Matrix<T>& m, bool underWritableView);
+};
+
+// Matrix's own functions on an exact Matrix, without the vtable, which would call the same ones:
+// for operations that run user code inside their loops (a function given to transform or
+// forEach), which may resize the matrix or write it. Every count and the array are read anew at
+// every step, and every position is checked, as get checks it; results are made as on the
+// virtual path, since the bounds may change under the loop.
+template <typename T>
+struct GuardedAccess {
+  class Own {
+   public:
+    explicit Own(const Matrix<T>& m) : matrix(&m) {}
+    int rows() const { return matrix->rows; }
+    int cols() const { return matrix->cols; }
+    auto rowBound() const {
+      return [m = matrix] { return m->rows; };
+    }
+    auto colBound() const {
+      return [m = matrix] { return m->cols; };
+    }
+    T get(int row, int col) const {
+      requirePosition(row, col, matrix->rows, matrix->cols, getTexts);
+      return matrix->elements.get()[entryIndex(row, col, matrix->cols)];
+    }
+
+   private:
+    const Matrix<T>* matrix;
+  };
+
+  static Own read(const Matrix<T>& m) { return Own(m); }
+  template <typename R>
+  using Builder = VirtualAccess<R>;
 };
 
 // True when m is exactly a Matrix<T>, not a derived class.
@@ -161,13 +200,65 @@ bool isExact(const Matrix<T>& m) noexcept {
 #endif
 }
 
-// Decides once, before anything else, how an operation reaches the given matrices: when all
-// are exactly a Matrix<T>, no override can observe the difference, and it reads and writes
-// their arrays directly.
-template <typename T, typename Operation, typename... Matrices>
+// Decides once, before anything else, how an operation reaches the given matrices: directly,
+// through their arrays, when no user code can run during it, that is when every matrix is exactly
+// a Matrix<T> or one of the library's views of such matrices, and the element types involved (T,
+// and Produced for a conversion) are arithmetic.
+// A class element's operators and conversions are user code, which could resize a matrix under
+// the loop. Otherwise every call goes through the vtable.
+template <typename T, typename Produced = T, typename Operation, typename... Matrices>
 decltype(auto) dispatch(Operation&& operation, const Matrices&... matrices) {
-  if ((isExact<T>(matrices) && ...)) return operation(DirectAccess<T>{});
+  constexpr bool arithmeticElements = std::is_arithmetic_v<T> && std::is_arithmetic_v<Produced>;
+  if (arithmeticElements) {
+    if ((isExact<T>(matrices) && ...)) return operation(DirectAccess<T>{});
+    if ((StridedAccess<T>::resolve(matrices) && ...)) return operation(StridedAccess<T>{});
+  }
   return operation(VirtualAccess<T>{});
+}
+
+// A matrix's row and column count.
+struct Shape {
+  int rows;
+  int cols;
+};
+
+// The shape that two handles' matrices share, or none: the rows first, the columns only when the
+// rows agree. Each count is read into a variable of its own, because an override sees the order
+// of the calls and the two sides of == may be evaluated in either order.
+template <typename Left, typename Right>
+std::optional<Shape> commonShape(const Left& left, const Right& right) {
+  const int leftRows = left.rows();
+  const int rightRows = right.rows();
+  if (leftRows != rightRows) return std::nullopt;
+  const int leftCols = left.cols();
+  const int rightCols = right.cols();
+  if (leftCols != rightCols) return std::nullopt;
+  return Shape{leftRows, leftCols};
+}
+
+// How an operation that runs user code inside its loops (a function given to transform or
+// forEach) reaches the given matrices: exact ones through GuardedAccess, anything else through
+// the calls.
+template <typename T, typename Operation, typename... Matrices>
+decltype(auto) dispatchAroundUserCode(Operation&& operation, const Matrices&... matrices) {
+  if ((isExact<T>(matrices) && ...)) return operation(GuardedAccess<T>{});
+  return operation(VirtualAccess<T>{});
+}
+
+// The frame of every operation that builds a matrix: a fresh rowCount x colCount result of T,
+// whose every position in the loop is written with valueAt(i, j). The result is exactly a
+// Matrix, so its set is Matrix's own.
+template <typename T, typename Access, typename RowBound, typename ColBound, typename ValueAt>
+MATRIX_ALWAYS_INLINE Matrix<T> build(Access /*access*/, int rowCount, int colCount,
+                                     RowBound rowBound, ColBound colBound, ValueAt valueAt) {
+  using Builder = typename Access::template Builder<T>;
+  Matrix<T> result = Builder::newResult(rowCount, colCount);
+  const auto target = Builder::result(result);
+  eachPosition(rowBound, colBound, [&](int i, int j) MATRIX_INLINE_LAMBDA {
+    const T value = valueAt(i, j);
+    target.set(i, j, value);
+  });
+  return result;
 }
 
 }  // namespace matrix_detail

@@ -4,18 +4,24 @@
 // IWYU pragma: private, include <matrix/Matrix.h>
 #pragma once
 
+// A build the library refuses stops at one #error below, and MATRIX_DETAIL_CAN_BUILD is 0: each
+// public header compiles its body only when it is 1, so that the compiler prints that message
+// and nothing else of the library's.
+//
 // The library is written in C++17 (if constexpr, fold expressions, inline variables); an older
 // standard would fail with hundreds of errors deep inside the templates. MSVC reports its
 // standard in _MSVC_LANG: its __cplusplus stays 199711L unless /Zc:__cplusplus is given.
 #if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) < 201703L
 #error "matrix needs C++17 or later: compile with -std=c++17 (MSVC: /std:c++17)"
-#endif
-
+#define MATRIX_DETAIL_CAN_BUILD 0
 // The library reports every failure by throwing; without exceptions it cannot keep its
 // contract, so it refuses to build instead of failing deep inside a template.
-#if !defined(__cpp_exceptions) && !defined(__EXCEPTIONS) && !defined(_CPPUNWIND)
+#elif !defined(__cpp_exceptions) && !defined(__EXCEPTIONS) && !defined(_CPPUNWIND)
 #error \
     "matrix reports every error by throwing a MatrixException or std::bad_alloc: build with exceptions enabled"
+#define MATRIX_DETAIL_CAN_BUILD 0
+#else
+#define MATRIX_DETAIL_CAN_BUILD 1
 #endif
 
 // Marks the functions that throw, so that compilers keep them out of the hot loops and a check
@@ -28,20 +34,19 @@
 #endif
 #endif
 
-// Force the loop frames, and the lambdas they run for each row, column and element, to be
-// inlined in optimised builds. Nested four deep, they otherwise stay calls in some builds, with
-// the loop's counts in memory: clang -O2 and -O3 on the virtual path (the workload of a
-// forwarding subclass costs 3% more), g++ -O3 on the direct path (20% more). Unoptimised builds
+// With clang, optimised builds force the loop frames and the lambdas they run for each row,
+// column and element inline: both together keep the counts of the virtual path's loops in
+// registers; g++ gets nothing from them (bench/inline_devices.sh counts both). Unoptimised builds
 // keep them as calls, for debuggers. Define either before including the library to override it.
 #ifndef MATRIX_ALWAYS_INLINE
-#if (defined(__GNUC__) || defined(__clang__)) && defined(__OPTIMIZE__)
+#if defined(__clang__) && defined(__OPTIMIZE__)
 #define MATRIX_ALWAYS_INLINE __attribute__((always_inline)) inline
 #else
 #define MATRIX_ALWAYS_INLINE inline
 #endif
 #endif
 #ifndef MATRIX_INLINE_LAMBDA
-#if (defined(__GNUC__) || defined(__clang__)) && defined(__OPTIMIZE__)
+#if defined(__clang__) && defined(__OPTIMIZE__)
 #define MATRIX_INLINE_LAMBDA __attribute__((always_inline))
 #else
 #define MATRIX_INLINE_LAMBDA

@@ -4,9 +4,13 @@
 // IWYU pragma: private, include <matrix/Matrix.h>
 #pragma once
 
+#include <cmath>
+#include <limits>
 #include <ostream>
 #include <type_traits>
 #include <utility>
+
+#include "errors.h"
 
 namespace matrix_detail {
 
@@ -22,14 +26,37 @@ struct HasElementOperators<
                    decltype(std::declval<std::ostream&>() << std::declval<const T&>())>>
     : std::true_type {};
 
-// Everything the library needs of an element: value-initialisation for its zero, construction
-// from 1 (isIdentity), copying, the four operators and stream output.
+// Everything the library needs of an element, in this order: neither const nor volatile, not
+// bool, a number or a class; value-initialisation for its zero, construction from 1
+// (isIdentity), copying, the four operators and stream output.
 template <typename T>
 constexpr bool isElementType =
-    std::is_same_v<T, std::remove_cv_t<T>> && !std::is_same_v<T, bool> &&
-    (std::is_arithmetic_v<T> || std::is_class_v<T>)&&std::is_default_constructible_v<T> &&
-    std::is_constructible_v<T, int> && std::is_copy_constructible_v<T> &&
-    std::is_copy_assignable_v<T> && HasElementOperators<T>::value;
+    std::conjunction_v<std::is_same<T, std::remove_cv_t<T>>, std::negation<std::is_same<T, bool>>,
+                       std::disjunction<std::is_arithmetic<T>, std::is_class<T>>,
+                       std::is_default_constructible<T>, std::is_constructible<T, int>,
+                       std::is_copy_constructible<T>, std::is_copy_assignable<T>,
+                       HasElementOperators<T>>;
+
+// The three element operations, as the function objects applyWrapping takes: <functional> would
+// be a large header to include for them.
+struct Plus {
+  template <typename A>
+  auto operator()(const A& a, const A& b) const {
+    return a + b;
+  }
+};
+struct Minus {
+  template <typename A>
+  auto operator()(const A& a, const A& b) const {
+    return a - b;
+  }
+};
+struct Times {
+  template <typename A>
+  auto operator()(const A& a, const A& b) const {
+    return a * b;
+  }
+};
 
 // Signed overflow is undefined, so integral elements are combined in the unsigned type of at
 // least their width (never a type that promotes back to int) and converted back: they wrap
@@ -44,6 +71,20 @@ T applyWrapping(T a, T b, Operation operation) {
   }
 }
 
+// value as a T, as static_cast converts it. Converting a floating-point value whose integral part
+// T cannot hold (NaN and the infinities included) is undefined, so that throws
+// "Matrix: value out of range" instead. Both limits are powers of two, exact in every
+// floating-point type.
+template <typename T, typename U>
+T convertedElement(const U& value) {
+  if constexpr (std::is_floating_point_v<U> && std::is_integral_v<T>) {
+    constexpr U lowest = static_cast<U>(std::numeric_limits<T>::min());
+    constexpr U pastHighest = static_cast<U>(T{1} << (std::numeric_limits<T>::digits - 1)) * 2;
+    if (!(std::trunc(value) >= lowest && value < pastHighest)) fail("Matrix: value out of range");
+  }
+  return static_cast<T>(value);
+}
+
 // Character-sized integers would print as characters; unary plus promotes them to int.
 template <typename T>
 decltype(auto) printable(const T& value) {
@@ -52,6 +93,27 @@ decltype(auto) printable(const T& value) {
   } else {
     return (value);
   }
+}
+
+// What refuses, at compile time, a floating-point scalar with integral elements, which would
+// be truncated to an integer (m * 2.5 multiplying by 2), and an operator between matrices of
+// two element types, which C++ would otherwise report as failed deductions. Each refused
+// overload calls one of these.
+template <typename T, typename S>
+inline constexpr bool truncatesScalar = std::is_integral_v<T>&& std::is_floating_point_v<S>;
+
+template <typename T, typename S>
+constexpr void refuseTruncatingScalar() {
+  static_assert(!truncatesScalar<T, S>,
+                "Matrix: a floating-point scalar with integral elements would be truncated; "
+                "convert the matrix (Matrix<double>(m)) or the scalar (static_cast<int>(s))");
+}
+
+template <typename T, typename U>
+constexpr void refuseMixedElements() {
+  static_assert(std::is_same_v<T, U>,
+                "Matrix: the operands have different element types; convert one with the "
+                "converting constructor, as in Matrix<double>(intMatrix)");
 }
 
 // Keeps a parameter out of template argument deduction, so that the scalar of m + 1 converts

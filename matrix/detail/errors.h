@@ -33,18 +33,4 @@ inline void requirePosition(int row, int col, int rowCount, int colCount,
   if (col < 1 || col > colCount) fail(texts.column);
 }
 
-// Returns viewed once the rowCount x colCount block at (firstRow, firstCol) lies inside it,
-// and throws text otherwise. A block view runs it before any member is set, so that no offset
-// is computed from a refused argument.
-template <typename M>
-M& requireBlockInside(M& viewed, int firstRow, int firstCol, int rowCount, int colCount,
-                      const char* text) {
-  // In long long, so that no sum of the arguments can overflow.
-  const bool inside = firstRow >= 1 && firstCol >= 1 && rowCount >= 0 && colCount >= 0 &&
-                      firstRow - 1LL + rowCount <= viewed.getRows() &&
-                      firstCol - 1LL + colCount <= viewed.getCols();
-  if (!inside) fail(text);
-  return viewed;
-}
-
 }  // namespace matrix_detail

@@ -4,12 +4,12 @@
 // IWYU pragma: private, include <matrix/Matrix.h>
 #pragma once
 
-#include <functional>
 #include <type_traits>
 
 #include "access.h"
 #include "config.h"
 #include "elements.h"
+#include "errors.h"
 #include "loops.h"
 
 template <typename T>
@@ -17,24 +17,40 @@ class Matrix;
 
 namespace matrix_detail {
 
-// The frame of the free functions that build a matrix of m's shape, over the access policies of
-// the member operations: m's rows, then its columns, then each element read through get and
-// valueOf(element) written to the same position of the result.
+// A matrix of m's shape whose (i, j) is valueOf(m(i, j)): m's rows, then its columns, then each
+// element read through get, through the frame of the member operations.
 template <typename T, typename ValueOf>
-Matrix<T> mapElements(const Matrix<T>& m, ValueOf valueOf) {
+MATRIX_ALWAYS_INLINE Matrix<T> mapElements(const Matrix<T>& m, ValueOf valueOf) {
   return dispatch<T>(
       [&](auto access) {
         const auto own = access.read(m);
         const int rowCount = own.rows();
         const int colCount = own.cols();
-        Matrix<T> result(rowCount, colCount);
-        const auto target = access.result(result);
-        eachPosition(own.rowBound(), own.colBound(), [&](int i, int j) MATRIX_INLINE_LAMBDA {
-          target.set(i, j, valueOf(own.get(i, j)));
-        });
-        return result;
+        return build<T>(access, rowCount, colCount, own.rowBound(), own.colBound(),
+                        [&](int i, int j) MATRIX_INLINE_LAMBDA { return valueOf(own.get(i, j)); });
       },
       m);
+}
+
+// The frame of add, subtract and hadamard: a's rows are compared with b's before the columns are
+// asked for, and a's element is read before b's.
+template <typename T, typename Operation>
+Matrix<T> combine(const Matrix<T>& a, const Matrix<T>& b, const char* mismatchText,
+                  Operation operation) {
+  return dispatch<T>(
+      [&](auto access) {
+        const auto left = access.read(a);
+        const auto right = access.read(b);
+        const auto shape = commonShape(left, right);
+        if (!shape) fail(mismatchText);
+        return build<T>(access, shape->rows, shape->cols, left.rowBound(), left.colBound(),
+                        [&](int i, int j) MATRIX_INLINE_LAMBDA {
+                          const T mine = left.get(i, j);
+                          const T theirs = right.get(i, j);
+                          return applyWrapping(mine, theirs, operation);
+                        });
+      },
+      a, b);
 }
 
 // -value: wrapping for integral types (the negation of the lowest value is itself), the sign
@@ -42,7 +58,7 @@ Matrix<T> mapElements(const Matrix<T>& m, ValueOf valueOf) {
 template <typename T>
 T negated(T value) {
   if constexpr (std::is_integral_v<T>) {
-    return applyWrapping(T{}, value, std::minus<>{});
+    return applyWrapping(T{}, value, Minus{});
   } else if constexpr (std::is_floating_point_v<T>) {
     return -value;
   } else {

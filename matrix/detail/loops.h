@@ -26,7 +26,6 @@ MATRIX_ALWAYS_INLINE bool visitAt(Visit& visit, int k) {
 // k <= bound(), asking bound() before every step, the first included, and once more at the
 // end. After k = INT_MAX the test INT_MAX + 1 <= bound() fails for every bound, so bound() is
 // asked and the loop ends instead of overflowing k.
-//
 template <typename Bound, typename Visit>
 MATRIX_ALWAYS_INLINE bool countUp(Bound bound, Visit visit) {
   for (int k = 1; k <= bound(); ++k) {

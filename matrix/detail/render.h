@@ -3,11 +3,13 @@
 // IWYU pragma: private, include <matrix/Matrix.h>
 #pragma once
 
+#include <cstddef>
 #include <iomanip>
 #include <ios>
 #include <locale>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "elements.h"
 #include "loops.h"
@@ -39,6 +41,41 @@ std::string renderGrid(Access matrix) {
     border();
   });
   return out.str();
+}
+
+// The bordered grid of a matrix of floating-point elements: each written with the given
+// precision, right-aligned in a field as wide as the widest (at least 3), so that every line is
+// as long as the borders. The shape is asked once and every element read once, row by row,
+// before anything is laid out.
+template <typename Access>
+std::string renderAligned(Access matrix, std::streamsize precision) {
+  const int rowCount = matrix.rows();
+  const int colCount = matrix.cols();
+  std::ostringstream number;
+  number.exceptions(std::ios_base::badbit);
+  number.imbue(std::locale::classic());
+  number.precision(precision);
+  std::vector<std::string> fields;
+  std::size_t width = 3;
+  eachPosition(rowCount, colCount, [&](int i, int j) {
+    number.str(std::string());
+    number << matrix.get(i, j);
+    fields.push_back(number.str());
+    if (fields.back().size() > width) width = fields.back().size();
+  });
+  std::string border = "+";
+  for (int j = 0; j < colCount; ++j) border.append(width, '-').push_back('+');
+  std::string text = border + '\n';
+  std::size_t field = 0;
+  for (int i = 0; i < rowCount; ++i) {
+    if (i > 0) text += '\n';
+    text += '|';
+    for (int j = 0; j < colCount; ++j, ++field) {
+      text.append(width - fields[field].size(), ' ').append(fields[field]).push_back('|');
+    }
+    text += '\n' + border;
+  }
+  return text;
 }
 
 }  // namespace matrix_detail

@@ -1,4 +1,4 @@
-// Element types and builds the library refuses; tests/CMakeLists.txt compiles this file once per
+// Element types the library refuses; tests/CMakeLists.txt compiles this file once per
 // case and expects the library's own message, not an error deep inside a template.
 #include <matrix/Matrix.h>
 
@@ -24,9 +24,6 @@ struct Element {
 #elif defined(WIDE_INTEGER)
 // Arithmetic under -std=gnu++17, but no stream writes it.
 using Element = __int128;
-#else
-// Nothing wrong with the type: the build itself is refused (without exceptions).
-using Element = int;
 #endif
 
 int main() {

@@ -8,6 +8,7 @@
 #include <matrix/Views.h>
 
 #include <climits>
+#include <deque>
 #include <initializer_list>
 #include <memory>
 #include <ostream>
@@ -99,6 +100,31 @@ class OwningViewOfView : private ViewedBlock, public TransposedView<int> {
   using TransposedView<int>::operator=;
 };
 
+// The matrices that the library's views below view. They live until the program ends, so that
+// a view can be handed out alone, exactly of its library class: operations reach such views of
+// exact matrices as strided arrays, while the owning views above, subclasses, take the calls.
+inline std::deque<Matrix<int>>& viewedMatrices() {
+  static std::deque<Matrix<int>> all;
+  return all;
+}
+inline std::deque<BlockView<int>>& viewedBlocks() {
+  static std::deque<BlockView<int>> all;
+  return all;
+}
+
+inline std::unique_ptr<Matrix<int>> makeTransposedView(const Matrix<int>& values) {
+  return std::make_unique<TransposedView<int>>(viewedMatrices().emplace_back(values.transpose()));
+}
+inline std::unique_ptr<Matrix<int>> makeBlockView(const Matrix<int>& values) {
+  return std::make_unique<BlockView<int>>(viewedMatrices().emplace_back(withMargin(values)), 2, 3,
+                                          values.getRows(), values.getCols());
+}
+inline std::unique_ptr<Matrix<int>> makeViewOfView(const Matrix<int>& values) {
+  Matrix<int>& viewed = viewedMatrices().emplace_back(withMargin(values.transpose()));
+  return std::make_unique<TransposedView<int>>(
+      viewedBlocks().emplace_back(viewed, 2, 3, values.getCols(), values.getRows()));
+}
+
 // Every implementation, Matrix<int> first. Append new ones here; a table that changes shapes runs
 // on those that take them (reshapable()), all other tables on all.
 inline const std::vector<Implementation>& implementations() {
@@ -107,9 +133,12 @@ inline const std::vector<Implementation>& implementations() {
       {"Exact", &makeAs<Matrix<int>>, Kind::Exact},
       {"Forwarding", &makeAs<ForwardingMatrix<int>>, Kind::Twin},
       {"StoredElsewhere", &makeAs<StoredElsewhereMatrix<int>>, Kind::Twin},
-      {"TransposedView", &makeAs<OwningTransposedView>, Kind::FixedShape},
-      {"BlockView", &makeAs<OwningBlockView>, Kind::FixedShape},
-      {"ViewOfView", &makeAs<OwningViewOfView>, Kind::FixedShape},
+      {"TransposedView", &makeTransposedView, Kind::FixedShape},
+      {"BlockView", &makeBlockView, Kind::FixedShape},
+      {"ViewOfView", &makeViewOfView, Kind::FixedShape},
+      {"OwningTransposedView", &makeAs<OwningTransposedView>, Kind::FixedShape},
+      {"OwningBlockView", &makeAs<OwningBlockView>, Kind::FixedShape},
+      {"OwningViewOfView", &makeAs<OwningViewOfView>, Kind::FixedShape},
   };
   return all;
 }

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# What the virtual path costs now against another commit: the workload of a user's subclass
+# (bench/forwarding_workload.cpp, every matrix a subclass that only forwards to Matrix) and, beside
+# it, the workload program of exact matrices, each built with this tree's library and with REV's,
+# the same compiler and flags, as users type them. Instructions counted by callgrind.
+#
+#   bench/virtual_path.sh [--flags FLAGS] [--jobs N] [--out DIR] REV
+#     REV            the commit to compare with, for example the one before a change
+#     --flags FLAGS  only g++ and clang++ with FLAGS besides the compiler (default: both at
+#                    "-std=c++17 -O2" and at "-std=c++17 -O3 -march=native")
+#     --jobs N       callgrind runs at once (default: one per core)
+#     --out DIR      trees, builds and counts (default build/virtual-path)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# name|compiler|flags, in the order of the table
+builds=("gcc-O2|g++|-std=c++17 -O2" "clang-O2|clang++|-std=c++17 -O2"
+  "gcc-O3-native|g++|-std=c++17 -O3 -march=native"
+  "clang-O3-native|clang++|-std=c++17 -O3 -march=native")
+parallel=$(nproc)
+out=build/virtual-path
+revision=""
+while (($#)); do
+  case "$1" in
+    --flags) builds=("gcc|g++|$2" "clang|clang++|$2"); shift 2 ;;
+    --jobs) parallel="$2"; shift 2 ;;
+    --out) out="$2"; shift 2 ;;
+    -*) echo "unknown argument $1 (see the top of $0)" >&2; exit 2 ;;
+    *) revision="$1"; shift ;;
+  esac
+done
+[[ -n $revision ]] || { echo "which commit to compare with? (see the top of $0)" >&2; exit 2; }
+command -v valgrind >/dev/null ||
+  { echo "valgrind is needed (apt-get install valgrind)" >&2; exit 2; }
+commit=$(git rev-parse --short "$revision^{commit}")
+
+rm -rf "${out:?}"
+mkdir -p "$out/earlier"
+# REV's library, test doubles and workload; the subclass's workload is this tree's in both builds.
+git archive "$commit" matrix tests/support workload | tar -x -C "$out/earlier"
+declare -A root_of=([current]=. [earlier]="$out/earlier")
+
+printf '=== building (current: this tree; earlier: %s)\n' "$commit"
+for entry in "${builds[@]}"; do
+  IFS='|' read -r name cxx flags <<<"$entry"
+  for tree in current earlier; do
+    dir="$out/$name/$tree"
+    mkdir -p "$dir"
+    root="${root_of[$tree]}"
+    printf '%s\n' "$cxx $flags -I$root $root/workload/workload_main.cpp -o $dir/exact" \
+      "$cxx $flags -I$root bench/forwarding_workload.cpp -o $dir/subclass" >"$dir/commands"
+    sed "s/^/$name, $tree: /" "$dir/commands"
+    while read -r line; do
+      # shellcheck disable=SC2086  # a command line as typed; the paths in it hold no blanks
+      $line &
+    done <"$dir/commands"
+  done
+done
+wait
+
+# Instructions of one run as callgrind counts them ("Collected : N" in its log) into RESULT:
+#   count RESULT PROGRAM
+count() {
+  # valgrind stops at instructions it does not know, AVX-512 among them (-march=native on such a
+  # machine: add -mno-avx512f to the flags).
+  valgrind --tool=callgrind --callgrind-out-file="$1.callgrind" --log-file="$1.log" "$2" \
+    >/dev/null || { echo "callgrind failed on $2: see $1.log" >&2; return 1; }
+  sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$1.log" >"$1"
+}
+
+# Runs a command in the background once fewer than --jobs are running.
+spawn() {
+  while (($(jobs -rp | wc -l) >= parallel)); do wait -n; done
+  "$@" &
+}
+
+printf '\n=== instructions (callgrind)\n'
+for entry in "${builds[@]}"; do
+  name="${entry%%|*}"
+  for tree in current earlier; do
+    for program in exact subclass; do
+      spawn count "$out/$name/$tree/$program.count" "$out/$name/$tree/$program"
+    done
+  done
+done
+wait
+
+printf '\n=== results: instructions of the whole workload, this tree against %s\n\n' "$commit"
+echo "| build | subclass | subclass at $commit | ratio | exact | exact at $commit | ratio |"
+echo "|---|---:|---:|---:|---:|---:|---:|"
+for entry in "${builds[@]}"; do
+  IFS='|' read -r name cxx flags <<<"$entry"
+  figures=()
+  for program in subclass exact; do
+    for tree in current earlier; do
+      figure=$(<"$out/$name/$tree/$program.count")
+      [[ -n $figure ]] ||
+        { echo "callgrind counted nothing: $out/$name/$tree/$program.log" >&2; exit 1; }
+      figures+=("$figure")
+    done
+  done
+  awk -v build="$cxx $("$cxx" -dumpversion) $flags" -v sn="${figures[0]}" -v st="${figures[1]}" \
+    -v en="${figures[2]}" -v et="${figures[3]}" 'BEGIN {
+      printf "| %s | %.0f | %.0f | %.4f | %.0f | %.0f | %.4f |\n", build, sn, st, sn / st, en, et, en / et
+    }'
+done

@@ -1,0 +1,163 @@
+/// @file
+/// Where the views of the matrix library find their elements. Do not include this file
+/// directly: include <matrix/Views.h>.
+// IWYU pragma: private, include <matrix/Views.h>
+#pragma once
+
+#include <optional>
+#include <typeinfo>
+
+#include "access.h"
+#include "config.h"
+#include "errors.h"
+
+namespace matrix_detail {
+
+// The geometry of a transposed view of a matrix M (a Matrix<T>, or a const one for a read-only
+// view): its shape follows the viewed matrix, and (row, col) of the view is (col, row) there.
+// Each access checks the position against the view's shape, asked of the viewed matrix anew.
+template <typename M>
+class TransposedPlace {
+ public:
+  explicit TransposedPlace(M& viewed) : viewedMatrix(&viewed) {}
+
+  M& viewed() const { return *viewedMatrix; }
+
+  int rows() const { return viewedMatrix->getCols(); }
+  int cols() const { return viewedMatrix->getRows(); }
+
+  auto get(int row, int col) const {
+    require(row, col, getTexts);
+    return viewedMatrix->get(col, row);
+  }
+  template <typename T>
+  void set(int row, int col, T value) const {
+    require(row, col, setTexts);
+    viewedMatrix->set(col, row, value);
+  }
+
+ private:
+  void require(int row, int col, const PositionTexts& texts) const {
+    const int rowCount = rows();
+    const int colCount = cols();
+    requirePosition(row, col, rowCount, colCount, texts);
+  }
+
+  M* viewedMatrix;
+};
+
+// Returns viewed once the rowCount x colCount block at (firstRow, firstCol) lies inside it,
+// and throws text otherwise. A block runs it before any member is set, so that no offset is
+// computed from a refused argument.
+template <typename M>
+M& requireBlockInside(M& viewed, int firstRow, int firstCol, int rowCount, int colCount,
+                      const char* text) {
+  // In long long, so that no sum of the arguments can overflow.
+  const bool inside = firstRow >= 1 && firstCol >= 1 && rowCount >= 0 && colCount >= 0 &&
+                      firstRow - 1LL + rowCount <= viewed.getRows() &&
+                      firstCol - 1LL + colCount <= viewed.getCols();
+  if (!inside) fail(text);
+  return viewed;
+}
+
+// The geometry of a block view of a matrix M: a shape and a place fixed when the view is made,
+// (row, col) of the view being (firstRow + row - 1, firstCol + col - 1) there. Each access
+// checks the position against the block before the viewed matrix is touched.
+template <typename M>
+class BlockPlace {
+ public:
+  // Throws outsideText unless the block lies inside viewed.
+  BlockPlace(M& viewed, int firstRow, int firstCol, int rowCount, int colCount,
+             const char* outsideText)
+      : viewedMatrix(
+            &requireBlockInside(viewed, firstRow, firstCol, rowCount, colCount, outsideText)),
+        rowOffset(firstRow - 1),
+        colOffset(firstCol - 1),
+        blockRows(rowCount),
+        blockCols(colCount) {}
+
+  M& viewed() const { return *viewedMatrix; }
+  int rowsAbove() const { return rowOffset; }
+  int colsBefore() const { return colOffset; }
+  int rows() const { return blockRows; }
+  int cols() const { return blockCols; }
+
+  auto get(int row, int col) const {
+    requirePosition(row, col, blockRows, blockCols, getTexts);
+    return viewedMatrix->get(rowOffset + row, colOffset + col);
+  }
+  template <typename T>
+  void set(int row, int col, T value) const {
+    requirePosition(row, col, blockRows, blockCols, setTexts);
+    viewedMatrix->set(rowOffset + row, colOffset + col, value);
+  }
+
+ private:
+  M* viewedMatrix;
+  int rowOffset;
+  int colOffset;
+  int blockRows;
+  int blockCols;
+};
+
+// The transpose of a strided array: counts and steps exchanged.
+template <typename T>
+Strided<T, T> transposed(const Strided<T, T>& viewed) {
+  return {viewed.colCount, viewed.rowCount, viewed.origin, viewed.colStep, viewed.rowStep};
+}
+
+// The block of a strided array that place describes, or nothing when it lies outside it:
+// the viewed matrix may have shrunk since the view was made, and then the calls decide.
+template <typename T, typename M>
+std::optional<Strided<T, T>> blockOf(const Strided<T, T>& viewed, const BlockPlace<M>& place) {
+  // In long long, so that no sum can overflow.
+  if (place.rowsAbove() + static_cast<long long>(place.rows()) > viewed.rowCount ||
+      place.colsBefore() + static_cast<long long>(place.cols()) > viewed.colCount) {
+    return std::nullopt;
+  }
+  // An empty block may start past the last row or column, where no element is to be addressed.
+  T* const origin =
+      place.rows() == 0 || place.cols() == 0
+          ? viewed.origin
+          : viewed.origin + viewed.offset(place.rowsAbove() + 1, place.colsBefore() + 1);
+  return Strided<T, T>{place.rows(), place.cols(), origin, viewed.rowStep, viewed.colStep};
+}
+
+template <typename T>
+std::optional<Strided<T, T>> StridedAccess<T>::resolve(const Matrix<T>& m) {
+  return resolve(m, false);
+}
+
+template <typename T>
+std::optional<Strided<T, T>> StridedAccess<T>::resolve(const Matrix<T>& m, bool underWritableView) {
+#if MATRIX_HAS_RTTI
+  const std::type_info& type = typeid(m);
+  if (type == typeid(Matrix<T>)) {
+    return Strided<T, T>{m.rows, m.cols, m.elements.get(), m.cols, 1};
+  }
+  const auto inner = [&](const auto& place, bool writable) -> std::optional<Strided<T, T>> {
+    // Writing through a read-only view must meet its refusal, which only the calls give.
+    if (!writable && underWritableView) return std::nullopt;
+    return resolve(place.viewed(), underWritableView || writable);
+  };
+  if (type == typeid(TransposedView<T>)) {
+    const auto& place = static_cast<const TransposedView<T>&>(m).place;
+    if (const auto viewed = inner(place, true)) return transposed(*viewed);
+  } else if (type == typeid(BlockView<T>)) {
+    const auto& place = static_cast<const BlockView<T>&>(m).place;
+    if (const auto viewed = inner(place, true)) return blockOf(*viewed, place);
+  } else if (type == typeid(ReadOnlyTransposedView<T>)) {
+    const auto& place = static_cast<const ReadOnlyTransposedView<T>&>(m).place;
+    if (const auto viewed = inner(place, false)) return transposed(*viewed);
+  } else if (type == typeid(ReadOnlyBlockView<T>)) {
+    const auto& place = static_cast<const ReadOnlyBlockView<T>&>(m).place;
+    if (const auto viewed = inner(place, false)) return blockOf(*viewed, place);
+  }
+#else
+  static_cast<void>(m);
+  static_cast<void>(underWritableView);
+#endif
+  return std::nullopt;
+}
+
+}  // namespace matrix_detail

@@ -1,0 +1,167 @@
+// The library's own views of exact matrices, any number deep, are reached as strided arrays;
+// anything with an override in it takes the calls. Both must give the same results, also where
+// the operands share elements.
+#include <gtest/gtest.h>
+#include <matrix/Matrix.h>
+#include <matrix/Views.h>
+
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "support/matrix_test_common.h"
+#include "support/matrix_test_doubles.h"
+
+namespace {
+
+using matrix_test::describe;
+using matrix_test::ForwardingMatrix;
+using matrix_test::observe;
+
+enum class Path { direct, strided, calls };
+
+// Which path an operation on these matrices takes.
+template <typename... Matrices>
+Path pathOf(const Matrices&... matrices) {
+  return matrix_detail::dispatch<int>(
+      [](auto access) {
+        using Access = decltype(access);
+        if (std::is_same_v<Access, matrix_detail::DirectAccess<int>>) return Path::direct;
+        if (std::is_same_v<Access, matrix_detail::StridedAccess<int>>) return Path::strided;
+        return Path::calls;
+      },
+      matrices...);
+}
+
+// A user's view: a subclass of a library view, so the library cannot know what it overrides.
+class CountingTransposedView : public TransposedView<int> {
+ public:
+  using TransposedView<int>::TransposedView;
+  using TransposedView<int>::operator=;
+};
+
+TEST(StridedViewsTest, OnlyTheLibrarysViewsOfExactMatricesAreResolved) {
+  Matrix<int> a{{1, 2, 3}, {4, 5, 6}};
+  ForwardingMatrix<int> forwarding(a);
+  TransposedView<int> transposed(a);
+  BlockView<int> block(a, 1, 2, 2, 2);
+  TransposedView<int> transposedBlock(block);
+  BlockView<int> blockOfTransposed(transposed, 2, 1, 2, 2);
+  const ReadOnlyTransposedView<int> readOnly(a);
+  const ReadOnlyBlockView<int> readOnlyOfView(transposed, 1, 1, 3, 1);
+  ReadOnlyTransposedView<int> readOnlyToWrite(a);
+  TransposedView<int> throughReadOnly(readOnlyToWrite);
+  TransposedView<int> ofForwarding(forwarding);
+  CountingTransposedView subclass(a);
+  TransposedView<int> ofSubclass(static_cast<Matrix<int>&>(subclass));
+  Matrix<int> shrinking(3, 3);
+  BlockView<int> shrunkBlock(shrinking, 2, 2, 2, 2);
+  shrinking.resize(2, 2);
+
+  EXPECT_EQ(pathOf(a), Path::direct);
+  EXPECT_EQ(pathOf(a, a), Path::direct);
+  EXPECT_EQ(pathOf(a, forwarding), Path::calls);
+  struct Case {
+    const char* name;
+    const Matrix<int>& m;
+    Path expected;
+  };
+  const Case cases[] = {
+      {"transposed", transposed, Path::strided},
+      {"block", block, Path::strided},
+      {"transposed block", transposedBlock, Path::strided},
+      {"block of the transposed", blockOfTransposed, Path::strided},
+      {"read-only", readOnly, Path::strided},
+      {"read-only view of a view", readOnlyOfView, Path::strided},
+      {"a writable view through a read-only one, which must refuse", throughReadOnly, Path::calls},
+      {"a view of a subclass", ofForwarding, Path::calls},
+      {"a subclass of a view", subclass, Path::calls},
+      {"a view of a subclass of a view", ofSubclass, Path::calls},
+      {"a block no longer inside its matrix", shrunkBlock, Path::calls},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(pathOf(c.m), c.expected);
+    EXPECT_EQ(pathOf(a, c.m), c.expected);
+  }
+  EXPECT_EQ(pathOf(transposed, forwarding), Path::calls);
+  EXPECT_MATRIX_EXCEPTION(throughReadOnly.set(1, 1, 0), "set: read-only view");
+  EXPECT_MATRIX_EXCEPTION(static_cast<void>(shrunkBlock.isZero()), "get: OOB column");
+}
+
+// Operations whose operands share elements with each other or with what they write, each run on
+// views of an exact matrix (strided) and on the same views of a forwarding one (the calls):
+// results, texts and every matrix's state must agree.
+TEST(StridedViewsTest, SharedElementsGiveWhatTheCallsGive) {
+  using Run = std::function<std::string(Matrix<int>&)>;
+  struct Case {
+    const char* name;
+    Run run;
+  };
+  const Case cases[] = {
+      {"a + its transpose", [](Matrix<int>& a) { return describe(a.add(TransposedView<int>(a))); }},
+      {"a row operation on the transpose is a column operation",
+       [](Matrix<int>& a) {
+         TransposedView<int>(a).rowAdd(1, 2, 3);
+         return std::string();
+       }},
+      {"a = its transpose",
+       [](Matrix<int>& a) {
+         const TransposedView<int> transposed(a);
+         a = transposed;
+         return std::string();
+       }},
+      {"a block assigned from an overlapping block",
+       [](Matrix<int>& a) {
+         BlockView<int>(a, 1, 1, 2, 2) = BlockView<int>(a, 2, 2, 2, 2);
+         return std::string();
+       }},
+      {"a view of a view of the matrix being written",
+       [](Matrix<int>& a) {
+         BlockView<int> block(a, 1, 1, 3, 2);
+         TransposedView<int> view(block);
+         view.rowSwap(1, 2);
+         view.rowMultiply(2, -1);
+         return describe(view.multiply(a));
+       }},
+      {"a block swapped with an overlapping block",
+       [](Matrix<int>& a) {
+         BlockView<int> top(a, 1, 1, 2, 3);
+         BlockView<int> bottom(a, 2, 1, 2, 3);
+         top.swap(bottom);
+         return std::string();
+       }},
+      {"compound assignment through a transposed view",
+       [](Matrix<int>& a) {
+         TransposedView<int> view(a);
+         view *= a;
+         view -= 1;
+         return std::string();
+       }},
+      {"functions of read-only views",
+       [](Matrix<int>& a) {
+         const ReadOnlyBlockView<int> block(a, 2, 2, 2, 2);
+         const ReadOnlyTransposedView<int> transposed(a);
+         return std::to_string(trace(block)) + describe(power(block, 3)) +
+                describe(-transposed * 2) + describe(Matrix<long long>(transposed)) +
+                transposed.toString() + matrix_test::textOf(transposed.isIdentity());
+       }},
+      {"a matrix swapped with a view of itself",
+       [](Matrix<int>& a) {
+         TransposedView<int> view(a);
+         a.swap(view);
+         return std::string();
+       }},
+  };
+  const Matrix<int> values{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Matrix<int> exact(values);
+    const std::string strided = observe([&] { return c.run(exact); }, {&exact});
+    ForwardingMatrix<int> forwarding(values);
+    EXPECT_EQ(observe([&] { return c.run(forwarding); }, {&forwarding}), strided);
+  }
+}
+
+}  // namespace
