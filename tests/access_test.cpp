@@ -3,6 +3,7 @@
 #include <matrix/Matrix.h>
 
 #include <climits>
+#include <functional>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -82,6 +83,12 @@ TEST(ConstructionTest, BracesAroundCountsGiveAShape) {
   EXPECT_EQ(elementsOf(sized), zeros(2, 3));
   const Matrix<int> empty{};
   EXPECT_EQ(elementsOf(empty), zeros(1, 1));
+}
+
+// An empty list in parentheses has no rows, and so no columns either; one empty row has no columns.
+TEST(ConstructionTest, EmptyListsGiveEmptyShapes) {
+  EXPECT_EQ(describe(Matrix<int>({})), "0 x 0 {}");
+  EXPECT_EQ(describe(Matrix<int>{{}}), "1 x 0 {{}}");
 }
 
 TEST(ConstructionTest, UnallocatableShapesThrow) {
@@ -249,6 +256,66 @@ TEST(StoredShapeTest, ColumnsPastTheStoredOnesThrowAndTouchNothing) {
   EXPECT_MATRIX_EXCEPTION(m.get(2, 3), "get: OOB column");
   EXPECT_MATRIX_EXCEPTION(m.set(2, 3, 42), "set: OOB column");
   EXPECT_EQ(storedTwoByTwo(m), (ElementRows{{1, 2}, {3, 4}}));
+}
+
+// Answers one row or one column more than its first answer from the second answer on, and holds a
+// 3 x 3 Matrix part, so that every element an operation reads exists: the bounds that an operation
+// asks at every loop test then run past the shape of the result it made from the first answers.
+class GrowingMatrix : public Matrix<int> {
+ public:
+  enum class Grows { Rows, Cols };
+
+  explicit GrowingMatrix(Grows grows) : Matrix<int>(matrix_test::numbered(3, 3)), grows_(grows) {}
+  using Matrix<int>::operator=;
+
+  int getRows() const override { return answer(rowAnswers_, grows_ == Grows::Rows); }
+  int getCols() const override { return answer(colAnswers_, grows_ == Grows::Cols); }
+
+ private:
+  static int answer(int& answers, bool grows) { return grows && answers++ > 0 ? 3 : 2; }
+
+  Grows grows_;
+  mutable int rowAnswers_ = 0;
+  mutable int colAnswers_ = 0;
+};
+
+// The result's own position checks refuse the first position past its shape, with the texts of
+// set, instead of writing past its array.
+TEST(StoredShapeTest, ResultsRefusePositionsPastTheirShapeWhenAnOperandGrows) {
+  using Grows = GrowingMatrix::Grows;
+  const Matrix<int> exact = matrix_test::numbered(2, 2);
+  struct Case {
+    const char* name;
+    std::function<Matrix<int>()> run;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"scalar add, rows grow", [] { return GrowingMatrix(Grows::Rows).add(1); }, "set: OOB row"},
+      {"scalar add, columns grow", [] { return GrowingMatrix(Grows::Cols).add(1); },
+       "set: OOB column"},
+      {"add, rows grow", [] { return GrowingMatrix(Grows::Rows).add(GrowingMatrix(Grows::Rows)); },
+       "set: OOB row"},
+      {"subtract, columns grow",
+       [] { return GrowingMatrix(Grows::Cols).subtract(GrowingMatrix(Grows::Cols)); },
+       "set: OOB column"},
+      {"multiply, the left operand's rows grow",
+       [&] { return GrowingMatrix(Grows::Rows).multiply(exact); }, "set: OOB row"},
+      {"multiply, the right operand's columns grow",
+       [&] { return exact.multiply(GrowingMatrix(Grows::Cols)); }, "set: OOB column"},
+      // The result's columns are the operand's rows.
+      {"transpose, rows grow", [] { return GrowingMatrix(Grows::Rows).transpose(); },
+       "set: OOB column"},
+      {"transpose, columns grow", [] { return GrowingMatrix(Grows::Cols).transpose(); },
+       "set: OOB row"},
+      {"m * s, rows grow", [] { return GrowingMatrix(Grows::Rows) * 2; }, "set: OOB row"},
+      {"s * m, columns grow", [] { return 2 * GrowingMatrix(Grows::Cols); }, "set: OOB column"},
+      {"m - s, rows grow", [] { return GrowingMatrix(Grows::Rows) - 2; }, "set: OOB row"},
+      {"-m, columns grow", [] { return -GrowingMatrix(Grows::Cols); }, "set: OOB column"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_MATRIX_EXCEPTION(c.run(), c.text);
+  }
 }
 
 // Copies may be made of every implementation; the copy is a Matrix of its own.

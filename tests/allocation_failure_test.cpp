@@ -2,6 +2,7 @@
 // succeeds: bad_alloc comes out, nothing leaks, and every object stays usable.
 #include <gtest/gtest.h>
 #include <matrix/Matrix.h>
+#include <matrix/Views.h>
 
 #include <cstddef>
 #include <cstdlib>
@@ -355,25 +356,119 @@ TEST(AllocationFailureTest, EveryAllocatingOperationFailsCleanly) {
   }
 }
 
+// How many allocations action makes, none of them made to fail; a MatrixException ends it.
+template <typename Action>
+std::size_t allocationsMadeBy(const Action& action) {
+  state.armedCount = 0;
+  state.failed = false;
+  state.failAt = std::numeric_limits<std::size_t>::max();  // counts, never fails
+  try {
+    action();
+  } catch (const MatrixException&) {
+  }
+  state.failAt = 0;
+  return state.armedCount;
+}
+
 // Ragged rows are refused before any element array is allocated: the one allocation left is the
 // exception's own text, which a MatrixException made directly needs as well.
 TEST(AllocationFailureTest, RaggedRowsAllocateNoElements) {
   ASSERT_TRUE(replacementIsActive()) << "the replacement operator new is not in use";
-  const auto allocationsMadeBy = [](void (*action)()) {
-    state.armedCount = 0;
-    state.failed = false;
-    state.failAt = std::numeric_limits<std::size_t>::max();  // counts, never fails
-    try {
-      action();
-    } catch (const MatrixException&) {
-    }
-    state.failAt = 0;
-    return state.armedCount;
-  };
   const std::size_t ragged = allocationsMadeBy([] { (void)Matrix<int>{{1, 2, 3}, {4, 5}}; });
   const std::size_t textAlone =
       allocationsMadeBy([] { throw MatrixException("Matrix: rows differ in length"); });
   EXPECT_EQ(ragged, textAlone);
+}
+
+// Hands an object's address to code that the compiler cannot see, so that it must build the object
+// as written: an allocation that nothing reads may otherwise be left out, and its count with it.
+void escape(const void* object) { asm volatile("" : : "r"(object) : "memory"); }
+
+// A shape without elements holds no array, and every view's base part is such a shape: making,
+// copying or emptying one allocates nothing.
+TEST(AllocationFailureTest, EmptyShapesAndViewsAllocateNothing) {
+  ASSERT_TRUE(replacementIsActive()) << "the replacement operator new is not in use";
+  Matrix<int> viewed{{1, 2}, {3, 4}};
+  const Matrix<int> noRows(0, 5);
+  Matrix<int> emptied(2, 2);
+  // Not const: a writable view is copied only from a writable one.
+  TransposedView<int> view(viewed);
+  const ReadOnlyBlockView<int> readOnlyBlock(viewed, 1, 1, 2, 1);
+  struct Making {
+    const char* name;
+    std::function<void()> action;
+  };
+  const Making makings[] = {
+      {"Matrix(0, 0)",
+       [] {
+         const Matrix<int> m(0, 0);
+         escape(&m);
+       }},
+      {"Matrix(0, 3)",
+       [] {
+         const Matrix<int> m(0, 3);
+         escape(&m);
+       }},
+      {"Matrix(4, 0)",
+       [] {
+         const Matrix<int> m(4, 0);
+         escape(&m);
+       }},
+      {"Matrix({})",
+       [] {
+         const Matrix<int> m({});
+         escape(&m);
+       }},
+      {"Matrix{{}}",
+       [] {
+         const Matrix<int> m{{}};
+         escape(&m);
+       }},
+      {"a copy of a 0 x 5 matrix",
+       [&] {
+         const Matrix<int> m(noRows);
+         escape(&m);
+       }},
+      {"resize to 0 x 2",
+       [&] {
+         emptied.resize(0, 2);
+         escape(&emptied);
+       }},
+      {"a transposed view",
+       [&] {
+         const TransposedView<int> v(viewed);
+         escape(&v);
+       }},
+      {"a block view",
+       [&] {
+         const BlockView<int> v(viewed, 2, 1, 1, 2);
+         escape(&v);
+       }},
+      {"a read-only transposed view",
+       [&] {
+         const ReadOnlyTransposedView<int> v(viewed);
+         escape(&v);
+       }},
+      {"a read-only block view",
+       [&] {
+         const ReadOnlyBlockView<int> v(viewed, 1, 2, 2, 1);
+         escape(&v);
+       }},
+      {"a copy of a view",
+       [&] {
+         const TransposedView<int> v(view);
+         escape(&v);
+       }},
+      {"a copy of a read-only view",
+       [&] {
+         const ReadOnlyBlockView<int> v(readOnlyBlock);
+         escape(&v);
+       }},
+  };
+  for (const Making& m : makings) {
+    SCOPED_TRACE(m.name);
+    EXPECT_EQ(allocationsMadeBy(m.action), 0U);
+  }
 }
 
 }  // namespace

@@ -328,6 +328,48 @@ TEST_P(TraceAndPowerTest, PowerRefusesTheExponentThenTheShape) {
   }
 }
 
+// Logs each call of its multiply, "m * m" when the other operand is itself and "m * other"
+// otherwise, and multiplies as Matrix does.
+class MultiplyLoggingMatrix : public Matrix<int> {
+ public:
+  explicit MultiplyLoggingMatrix(const Matrix<int>& values) : Matrix<int>(values) {}
+  using Matrix<int>::operator=;
+
+  Matrix<int> multiply(const Matrix<int>& other) const override {
+    calls.push_back(&other == this ? "m * m" : "m * other");
+    return Matrix<int>::multiply(other);
+  }
+
+  mutable std::vector<std::string> calls;
+};
+
+// m is the left operand of every product it takes part in, so its own multiply runs for each: the
+// first square, then one product for every odd exponent on the way down. The squares of partial
+// results are exact matrices of their own.
+TEST(PowerTest, MultipliesThroughTheOperandsOwnMultiply) {
+  struct Case {
+    int exponent;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {0, {}},
+      {1, {}},
+      {2, {"m * m"}},
+      {3, {"m * m", "m * other"}},
+      {4, {"m * m"}},
+      {5, {"m * m", "m * other"}},
+      {6, {"m * m", "m * other"}},
+      {7, {"m * m", "m * other", "m * other"}},
+      {13, {"m * m", "m * other", "m * other"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "to the power " << c.exponent);
+    const MultiplyLoggingMatrix m(Matrix<int>{{1, 1}, {0, 1}});
+    EXPECT_EQ(describe(power(m, c.exponent)), describe(Matrix<int>{{1, c.exponent}, {0, 1}}));
+    EXPECT_EQ(m.calls, c.calls);
+  }
+}
+
 TEST_P(ConversionAndSwapTest, ConvertsEveryElementAsStaticCastDoes) {
   const Matrix<int> values{{1, -2, 300}, {INT_MAX, INT_MIN, 0}};
   const auto m = make(values);
@@ -581,6 +623,19 @@ TEST(FreeSwapTest, ArgumentDependentLookupAndTheStandardAlgorithmsCallTheMemberS
   EXPECT_EQ(describe(matrices[1]), "1 x 1 {{1}}");
 }
 
+// Assignment swaps with its copy through the virtual swap, so a subclass's own swap runs, also
+// for the compound assignments, which assign their result.
+TEST(FreeSwapTest, AssignmentCallsTheOverriddenSwap) {
+  CountingSwapMatrix a(Matrix<int>{{1, 2}});
+  Matrix<int>& target = a;
+  target = Matrix<int>{{3}, {4}};
+  EXPECT_EQ(a.swaps, 1);
+  EXPECT_EQ(describe(a), "2 x 1 {{3}, {4}}");
+  target += Matrix<int>{{10}, {20}};
+  EXPECT_EQ(a.swaps, 2);
+  EXPECT_EQ(describe(a), "2 x 1 {{13}, {24}}");
+}
+
 // approxEquals on Matrix<double>, exact and through the virtual path.
 using DoubleFactory = std::unique_ptr<Matrix<double>> (*)(const Matrix<double>&);
 
@@ -666,7 +721,7 @@ TYPED_TEST(ElementTypeFunctionsTest, ScalarAndCompoundArithmeticWrapsOrIsExact) 
   };
   const Case cases[] = {
       {"m * s", [] { return matrixFrom(S::timesTwoOperand()) * S::two; }, S::timesTwoResult()},
-      {"s * m", [] { return S::two * matrixFrom(S::timesTwoOperand()); }, S::timesTwoResult()},
+      {"s * m", [] { return S::two * matrixFrom(S::timesTwoOperand()); }, S::twoTimesResult()},
       {"m - s", [] { return matrixFrom(S::minusOneOperand()) - S::one; }, S::minusOneResult()},
       {"-m", [] { return -matrixFrom(S::negation()); }, S::negated()},
       {"m *= s",
@@ -696,7 +751,7 @@ TYPED_TEST(ElementTypeFunctionsTest, ScalarAndCompoundArithmeticWrapsOrIsExact) 
          m += m;
          return m;
        },
-       S::timesTwoResult()},
+       S::doubledResult()},
       {"a -= b",
        [] {
          Matrix<T> m = matrixFrom(S::minusOneOperand());
@@ -730,7 +785,13 @@ TYPED_TEST(ElementTypeFunctionsTest, IdentityTraceAndPower) {
   }
 }
 
-TYPED_TEST(ElementTypeFunctionsTest, ConvertsAsStaticCastDoes) {
+// Between arithmetic element types only: the class element type converts to no other.
+template <typename T>
+class ElementTypeConversionTest : public testing::Test {};
+TYPED_TEST_SUITE(ElementTypeConversionTest, matrix_test::ArithmeticElementTypes,
+                 matrix_test::ElementTypeNames);
+
+TYPED_TEST(ElementTypeConversionTest, ConvertsAsStaticCastDoes) {
   using T = TypeParam;
   using S = Samples<T>;
   EXPECT_EQ(elementsOf(Matrix<double>(matrixFrom(S::convertible()))), S::asDoubles());

@@ -4,14 +4,18 @@
 // must be the same either way.
 #include <gtest/gtest.h>
 #include <matrix/Matrix.h>
+#include <matrix/Views.h>
 
 #include <climits>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
+#include "support/matrix_element_types.h"
 #include "support/matrix_implementations.h"
 #include "support/matrix_test_common.h"
+#include "support/matrix_test_doubles.h"
 
 namespace {
 
@@ -113,6 +117,81 @@ TEST_P(DispatchTest, EveryOperationActsAsOnExactMatrices) {
       EXPECT_EQ(observe([&] { return c.run(a, b); }, {&a, &b}), expected);
     });
   }
+}
+
+// The access policy that dispatch hands to an operation on the given matrices.
+enum class Path { Direct, Strided, Virtual };
+
+template <typename T, typename... Matrices>
+Path pathFor(const Matrices&... matrices) {
+  return matrix_detail::dispatch<T>(
+      [](auto access) {
+        using Access = decltype(access);
+        if (std::is_same_v<Access, matrix_detail::DirectAccess<T>>) return Path::Direct;
+        if (std::is_same_v<Access, matrix_detail::StridedAccess<T>>) return Path::Strided;
+        static_assert(std::is_same_v<Access, matrix_detail::DirectAccess<T>> ||
+                      std::is_same_v<Access, matrix_detail::StridedAccess<T>> ||
+                      std::is_same_v<Access, matrix_detail::VirtualAccess<T>>);
+        return Path::Virtual;
+      },
+      matrices...);
+}
+
+const char* nameOf(Path path) {
+  switch (path) {
+    case Path::Direct:
+      return "direct";
+    case Path::Strided:
+      return "strided";
+    case Path::Virtual:
+      return "virtual";
+  }
+  return "unknown";
+}
+
+// Every result is the same on every path, so only the policy handed out shows that the direct
+// path is taken at all. Without RTTI nothing can be recognised as exact. The library's views are
+// pinned in strided_views_test.cpp.
+TEST(DispatchPathTest, OnlyOperandsThatAreAllExactTakeTheDirectPath) {
+  const Path exact = MATRIX_HAS_RTTI ? Path::Direct : Path::Virtual;
+  Matrix<int> plain{{1, 2}, {3, 4}};
+  const Matrix<int> other(2, 2);
+  const matrix_test::ForwardingMatrix<int> forwarding(plain);
+  const matrix_test::StoredElsewhereMatrix<int> storedElsewhere(plain);
+  struct PathCase {
+    const char* name;
+    std::function<Path()> path;
+    Path expected;
+  };
+  const PathCase pathCases[] = {
+      {"one exact matrix", [&] { return pathFor<int>(plain); }, exact},
+      {"two exact matrices", [&] { return pathFor<int>(plain, other); }, exact},
+      {"a forwarding subclass", [&] { return pathFor<int>(forwarding); }, Path::Virtual},
+      {"a subclass storing elsewhere", [&] { return pathFor<int>(storedElsewhere); },
+       Path::Virtual},
+      {"derived, then exact", [&] { return pathFor<int>(storedElsewhere, plain); }, Path::Virtual},
+      {"exact, derived, exact", [&] { return pathFor<int>(plain, forwarding, other); },
+       Path::Virtual},
+      {"an exact Matrix<double>", [] { return pathFor<double>(Matrix<double>(1, 1)); }, exact},
+      {"a forwarding Matrix<double>",
+       [] { return pathFor<double>(matrix_test::ForwardingMatrix<double>(1, 1)); }, Path::Virtual},
+  };
+  for (const PathCase& c : pathCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_STREQ(nameOf(c.path()), nameOf(c.expected));
+  }
+}
+
+// Only arithmetic element types take the direct or the strided path: a class element's operators
+// are user code, so even exact operands and the library's views of them take the virtual path.
+TEST(DispatchPathTest, ClassElementTypesTakeTheVirtualPathEvenForExactOperands) {
+  using T = matrix_test::TwoByTwo;
+  Matrix<T> a(1, 2);
+  const Matrix<T> b(1, 1);
+  const TransposedView<T> view(a);
+  EXPECT_STREQ(nameOf(pathFor<T>(a)), nameOf(Path::Virtual));
+  EXPECT_STREQ(nameOf(pathFor<T>(a, b)), nameOf(Path::Virtual));
+  EXPECT_STREQ(nameOf(pathFor<T>(view)), nameOf(Path::Virtual));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Matrix over several element types: construction and access, arithmetic that wraps (integral
-// types) or comes out exact (double), row operations with a factor of the element type, predicates
-// and rendering. One body per behaviour; what differs by type is in Samples.
+// types), comes out exact (double) or keeps the order of every product (a class type whose product
+// does not commute), row operations with a factor of the element type, predicates and rendering.
+// One body per behaviour; what differs by type is in Samples.
 #include <gtest/gtest.h>
 #include <matrix/Matrix.h>
 
@@ -74,6 +75,15 @@ struct Rendering<double> {
       "+----+----+----+\n"
       "| 2.5|-0.5|   3|\n"
       "+----+----+----+";
+};
+
+template <>
+struct Rendering<matrix_test::TwoByTwo> {
+  static Matrix<matrix_test::TwoByTwo> matrix() { return {{{1, -2, 30, 4}, 0}}; }
+  static constexpr const char* text =
+      "+---+---+\n"
+      "|[1,-2;30,4]|[0,0;0,0]|\n"
+      "+---+---+";
 };
 
 template <typename T>

@@ -1,9 +1,10 @@
-// Loops that run to a dimension of INT_MAX must end without their counter overflowing: the
-// sanitizer build would report the overflow, and an optimised build may turn such a loop into one
-// that never ends. The other dimension is 0, so nothing is allocated and every inner loop is empty,
-// but each operation still counts INT_MAX rows: a second or more per operation optimised and half a
-// minute under the sanitizers, too slow for the unit tests. CTest runs this program with a time
-// limit in the builds without sanitizers.
+// Loops that run to a dimension of INT_MAX must end without their counter overflowing: an optimised
+// build may turn such a loop into one that never ends, or widen the counter so that it ends anyway.
+// This program is built with signed overflow trapping (-ftrapv) where the compiler has it, so an
+// overflowing counter stops it whichever way the compiler goes. The other dimension is 0, so
+// nothing is allocated and every inner loop is empty, but each operation still counts INT_MAX rows:
+// a second or more per operation optimised and half a minute under the sanitizers, too slow for the
+// unit tests. CTest runs this program with a time limit in the builds without sanitizers.
 #include <gtest/gtest.h>
 #include <matrix/Matrix.h>
 #include <matrix/Views.h>

@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <matrix/Matrix.h>
+#include <matrix/Views.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
@@ -22,13 +24,18 @@
 namespace {
 
 using matrix_test::ElementRows;
+using matrix_test::ElementRowsOf;
 using matrix_test::elementsOf;
 using matrix_test::matrixFrom;
 using Call = matrix_test::RowCall<int>;
 using Log = std::vector<std::string>;
 
-int rowCountOf(const ElementRows& values) { return static_cast<int>(values.size()); }
-int colCountOf(const ElementRows& values) {
+template <typename T>
+int rowCountOf(const ElementRowsOf<T>& values) {
+  return static_cast<int>(values.size());
+}
+template <typename T>
+int colCountOf(const ElementRowsOf<T>& values) {
   return values.empty() ? 0 : static_cast<int>(values[0].size());
 }
 
@@ -36,28 +43,30 @@ int colCountOf(const ElementRows& values) {
 // Matrix part always has one row and one column more than it presents, and holds zeros: an
 // operation that read Matrix's fields or array instead of asking getRows, getCols and get would see
 // another shape or other values.
-class RecordingMatrix : public Matrix<int> {
+template <typename T>
+class RecordingMatrixOf : public Matrix<T> {
  public:
-  RecordingMatrix(std::string name, const ElementRows& values, Log& log)
-      : Matrix<int>(rowCountOf(values) + 1, colCountOf(values) + 1),
+  RecordingMatrixOf(std::string name, const ElementRowsOf<T>& values, Log& log)
+      : Matrix<T>(rowCountOf(values) + 1, colCountOf(values) + 1),
         name_(std::move(name)),
         values_(values),
         rows_(rowCountOf(values)),
         cols_(colCountOf(values)),
         log_(&log) {}
 
-  RecordingMatrix(const RecordingMatrix&) = delete;
-  RecordingMatrix& operator=(const RecordingMatrix&) = delete;
-  using Matrix<int>::operator=;
+  RecordingMatrixOf(const RecordingMatrixOf&) = delete;
+  RecordingMatrixOf& operator=(const RecordingMatrixOf&) = delete;
+  using Matrix<T>::operator=;
 
-  int get(int row, int col) const override {
+  T get(int row, int col) const override {
     record("get(" + std::to_string(row) + "," + std::to_string(col) + ")");
     return values_[index(row)][index(col, cols_)];
   }
 
-  void set(int row, int col, int value) override {
-    record("set(" + std::to_string(row) + "," + std::to_string(col) + "," + std::to_string(value) +
-           ")");
+  void set(int row, int col, T value) override {
+    std::ostringstream text;
+    text << value;
+    record("set(" + std::to_string(row) + "," + std::to_string(col) + "," + text.str() + ")");
     values_[index(row)][index(col, cols_)] = value;
   }
 
@@ -73,11 +82,11 @@ class RecordingMatrix : public Matrix<int> {
 
   void resize(int rowCount, int colCount) override {
     record("resize(" + std::to_string(rowCount) + "," + std::to_string(colCount) + ")");
-    Matrix<int>::resize(rowCount + 1, colCount + 1);
+    Matrix<T>::resize(rowCount + 1, colCount + 1);
     rows_ = rowCount;
     cols_ = colCount;
     values_.assign(static_cast<std::size_t>(rowCount),
-                   std::vector<int>(static_cast<std::size_t>(colCount), 0));
+                   std::vector<T>(static_cast<std::size_t>(colCount), T{}));
   }
 
   std::string toString() const override {
@@ -86,7 +95,7 @@ class RecordingMatrix : public Matrix<int> {
   }
 
   // The held values, without logging.
-  const ElementRows& values() const { return values_; }
+  const ElementRowsOf<T>& values() const { return values_; }
 
  private:
   void record(const std::string& call) const { log_->push_back(name_ + "." + call); }
@@ -102,73 +111,78 @@ class RecordingMatrix : public Matrix<int> {
   std::size_t index(int row) const { return index(row, rows_); }
 
   std::string name_;
-  ElementRows values_;
+  ElementRowsOf<T> values_;
   int rows_;
   int cols_;
   Log* log_;
 };
+using RecordingMatrix = RecordingMatrixOf<int>;
 
 // Overrides nothing but getRows, and counts its calls; Matrix's own get and set ask it too.
-class RowCountingMatrix : public Matrix<int> {
+template <typename T>
+class RowCountingMatrixOf : public Matrix<T> {
  public:
-  explicit RowCountingMatrix(const Matrix<int>& values) : Matrix<int>(values) {}
-  using Matrix<int>::operator=;
+  explicit RowCountingMatrixOf(const Matrix<T>& values) : Matrix<T>(values) {}
+  using Matrix<T>::operator=;
 
   int getRows() const override {
     ++calls;
-    return Matrix<int>::getRows();
+    return Matrix<T>::getRows();
   }
 
   mutable int calls = 0;
 };
+using RowCountingMatrix = RowCountingMatrixOf<int>;
 
 enum class Role { Recording, CountingRows, Exact };
 
 // The operands of one call, made by name, each in the role that roleOf gives its name.
-class Operands {
+template <typename T>
+class OperandsOf {
  public:
-  Operands(Log& log, std::function<Role(const std::string&)> roleOf)
+  OperandsOf(Log& log, std::function<Role(const std::string&)> roleOf)
       : log_(&log), roleOf_(std::move(roleOf)) {}
 
-  Matrix<int>& make(const std::string& name, const ElementRows& values) {
-    std::unique_ptr<Matrix<int>>& m = made_[name];
+  Matrix<T>& make(const std::string& name, const ElementRowsOf<T>& values) {
+    std::unique_ptr<Matrix<T>>& m = made_[name];
     switch (roleOf_(name)) {
       case Role::Recording:
-        m = std::make_unique<RecordingMatrix>(name, values, *log_);
+        m = std::make_unique<RecordingMatrixOf<T>>(name, values, *log_);
         break;
       case Role::CountingRows:
-        m = std::make_unique<RowCountingMatrix>(matrixFrom(values));
+        m = std::make_unique<RowCountingMatrixOf<T>>(matrixFrom(values));
         break;
       case Role::Exact:
-        m = std::make_unique<Matrix<int>>(matrixFrom(values));
+        m = std::make_unique<Matrix<T>>(matrixFrom(values));
         break;
     }
     return *m;
   }
 
   // What the named operand holds, read without logging or counting.
-  ElementRows valuesOf(const std::string& name) const {
-    const Matrix<int>& m = *made_.at(name);
-    if (const auto* recording = dynamic_cast<const RecordingMatrix*>(&m)) {
+  ElementRowsOf<T> valuesOf(const std::string& name) const {
+    const Matrix<T>& m = *made_.at(name);
+    if (const auto* recording = dynamic_cast<const RecordingMatrixOf<T>*>(&m)) {
       return recording->values();
     }
     // Matrix's get asks getRows, which a RowCountingMatrix would count.
-    const auto* counting = dynamic_cast<const RowCountingMatrix*>(&m);
+    const auto* counting = dynamic_cast<const RowCountingMatrixOf<T>*>(&m);
     const int callsBefore = counting != nullptr ? counting->calls : 0;
-    ElementRows values = elementsOf(m);
+    ElementRowsOf<T> values = elementsOf(m);
     if (counting != nullptr) counting->calls = callsBefore;
     return values;
   }
 
   int rowCountCalls(const std::string& name) const {
-    return dynamic_cast<const RowCountingMatrix&>(*made_.at(name)).calls;
+    return dynamic_cast<const RowCountingMatrixOf<T>&>(*made_.at(name)).calls;
   }
 
  private:
   Log* log_;
   std::function<Role(const std::string&)> roleOf_;
-  std::map<std::string, std::unique_ptr<Matrix<int>>> made_;
+  std::map<std::string, std::unique_ptr<Matrix<T>>> made_;
 };
+using Operands = OperandsOf<int>;
 
 std::string operandOf(const std::string& call) { return call.substr(0, call.find('.')); }
 
@@ -196,15 +210,15 @@ int rowAsks(const Log& log, const std::string& name) {
 }
 
 // Runs run with every operand recording; then, for each operand, with that one alone recording and
-// the others exact Matrix<int> objects with the same values, and with that one alone counting its
+// the others exact Matrix objects with the same values, and with that one alone counting its
 // rows. Each operand must see exactly the calls that expected shows for it, in the same order,
-// whichever place it has. run checks its own results.
-template <typename Run>
+// whichever place it has. run checks its own results; it takes an OperandsOf<T>.
+template <typename T = int, typename Run>
 void expectEveryOperandSeesItsCalls(const Log& expected, Run run) {
   {
     SCOPED_TRACE("every operand recording");
     Log log;
-    Operands o(log, [](const std::string&) { return Role::Recording; });
+    OperandsOf<T> o(log, [](const std::string&) { return Role::Recording; });
     run(o);
     EXPECT_THAT(log, testing::ElementsAreArray(expected));
   }
@@ -214,15 +228,15 @@ void expectEveryOperandSeesItsCalls(const Log& expected, Run run) {
     if (names.size() > 1) {
       SCOPED_TRACE(name + " alone recording");
       Log log;
-      Operands o(log,
-                 [&](const std::string& n) { return n == name ? Role::Recording : Role::Exact; });
+      OperandsOf<T> o(
+          log, [&](const std::string& n) { return n == name ? Role::Recording : Role::Exact; });
       run(o);
       EXPECT_THAT(log, testing::ElementsAreArray(callsOn(expected, name)));
     }
     SCOPED_TRACE(name + " alone counting its rows");
     Log log;
-    Operands o(log,
-               [&](const std::string& n) { return n == name ? Role::CountingRows : Role::Exact; });
+    OperandsOf<T> o(
+        log, [&](const std::string& n) { return n == name ? Role::CountingRows : Role::Exact; });
     run(o);
     EXPECT_EQ(o.rowCountCalls(name), rowAsks(expected, name));
   }
@@ -361,6 +375,11 @@ TEST(OverridesTest, ArithmeticReadsOperandsInOrderThroughOverrides) {
   // The one element of row times column: the inner bound is asked before every term.
   const Log rowTimesColumn = loopCalls(
       "row.getCols", {{"row.get(1,1)", "column.get(1,1)"}, {"row.get(1,2)", "column.get(2,1)"}});
+  // The shape of a, then every element of a once, with both bounds asked at every test.
+  const Log eachElementOfA =
+      concat({{"a.getRows", "a.getCols"},
+              loopCalls("a.getRows", {loopCalls("a.getCols", {{"a.get(1,1)"}, {"a.get(1,2)"}}),
+                                      loopCalls("a.getCols", {{"a.get(2,1)"}, {"a.get(2,2)"}})})});
   struct Case {
     const char* description;
     std::function<Matrix<int>(const ArithmeticOperands&)> operation;
@@ -375,10 +394,17 @@ TEST(OverridesTest, ArithmeticReadsOperandsInOrderThroughOverrides) {
        {{-9, -18}, {-27, -36}}},
       {"scalar add",
        [](const auto& o) { return o.a.add(100); },
-       concat({{"a.getRows", "a.getCols"},
-               loopCalls("a.getRows", {loopCalls("a.getCols", {{"a.get(1,1)"}, {"a.get(1,2)"}}),
-                                       loopCalls("a.getCols", {{"a.get(2,1)"}, {"a.get(2,2)"}})})}),
+       eachElementOfA,
        {{101, 102}, {103, 104}}},
+      {"m * s", [](const auto& o) { return o.a * 3; }, eachElementOfA, {{3, 6}, {9, 12}}},
+      {"s * m", [](const auto& o) { return -3 * o.a; }, eachElementOfA, {{-3, -6}, {-9, -12}}},
+      {"m - s", [](const auto& o) { return o.a - 1; }, eachElementOfA, {{0, 1}, {2, 3}}},
+      {"-m", [](const auto& o) { return -o.a; }, eachElementOfA, {{-1, -2}, {-3, -4}}},
+      {"trace: the shape, then the diagonal with the row bound asked at every test",
+       [](const auto& o) { return Matrix<int>{{trace(o.a)}}; },
+       concat(
+           {{"a.getRows", "a.getCols"}, loopCalls("a.getRows", {{"a.get(1,1)"}, {"a.get(2,2)"}})}),
+       {{5}}},
       {"multiply",
        [](const auto& o) { return o.row.multiply(o.column); },
        concat({// the check, then the result's shape
@@ -450,6 +476,19 @@ TEST(OverridesTest, FailedShapeCheckReadsNothing) {
        [](const auto& o) { return o.a.multiply(o.row); },
        "multiply: incompatible matrices",
        {"a.getCols", "row.getRows"}},
+      {"trace",
+       [](const auto& o) { return Matrix<int>{{trace(o.row)}}; },
+       "trace: not square",
+       {"row.getRows", "row.getCols"}},
+      {"power, not square",
+       [](const auto& o) { return power(o.row, 2); },
+       "power: not square",
+       {"row.getRows", "row.getCols"}},
+      // The exponent is refused before the shape is asked for.
+      {"power, negative exponent",
+       [](const auto& o) { return power(o.row, -1); },
+       "power: negative exponent",
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
@@ -601,6 +640,125 @@ TEST(OverridesTest, PredicatesStopAtTheDecidingRead) {
     SCOPED_TRACE(c.description);
     expectEveryOperandSeesItsCalls(c.expected,
                                    [&](Operands& o) { EXPECT_EQ(c.predicate(o), c.answer); });
+  }
+}
+
+// approxEquals reads as equals does: bounds from the left operand, the right one's shape asked
+// once.
+TEST(OverridesTest, ApproxEqualsStopsAtTheDecidingRead) {
+  struct Case {
+    const char* description;
+    ElementRowsOf<double> right;
+    bool answer;
+    Log expected;
+  };
+  const Case cases[] = {
+      {"within the tolerance",
+       {{1.25, 2}},
+       true,
+       concat({{"a.getRows", "b.getRows", "a.getCols", "b.getCols"},
+               loopCalls("a.getRows", {loopCalls("a.getCols", {{"a.get(1,1)", "b.get(1,1)"},
+                                                               {"a.get(1,2)", "b.get(1,2)"}})})})},
+      {"first elements differ past the tolerance",
+       {{9, 2}},
+       false,
+       {"a.getRows", "b.getRows", "a.getCols", "b.getCols", "a.getRows", "a.getCols", "a.get(1,1)",
+        "b.get(1,1)"}},
+      {"row counts differ", {{1}, {2}}, false, {"a.getRows", "b.getRows"}},
+      {"column counts differ",
+       {{1, 2, 3}},
+       false,
+       {"a.getRows", "b.getRows", "a.getCols", "b.getCols"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    expectEveryOperandSeesItsCalls<double>(c.expected, [&](OperandsOf<double>& o) {
+      EXPECT_EQ(approxEquals(o.make("a", {{1, 2}}), o.make("b", c.right), 0.5), c.answer);
+    });
+  }
+}
+
+// A view asks only for the other matrix's shape before it refuses another one: nothing is read or
+// copied first.
+TEST(OverridesTest, ViewsRefuseAnotherShapeBeforeReadingAnything) {
+  using Action = std::function<void(Matrix<int> & view, Matrix<int> & other)>;
+  const Action swapWith = [](Matrix<int>& view, Matrix<int>& other) { view.swap(other); };
+  const Action assignFrom = [](Matrix<int>& view, Matrix<int>& other) { view = other; };
+  struct Case {
+    const char* description;
+    bool transposed;  // a transposed view of m, else the 2 x 2 block at (1, 1) of m
+    Action action;
+    ElementRows other;
+    const char* text;
+    Log expected;
+  };
+  // A block view asks m for its shape once, when it is made; a transposed view asks at every call.
+  const Case cases[] = {
+      {"swap of a block view, columns differ",
+       false,
+       swapWith,
+       {{1, 2, 3}, {4, 5, 6}},
+       "swap: incompatible matrices",
+       {"m.getRows", "m.getCols", "o.getRows", "o.getCols"}},
+      {"assignment to a block view, rows differ",
+       false,
+       assignFrom,
+       {{1, 2}},
+       "operator=: incompatible matrices",
+       {"m.getRows", "m.getCols", "o.getRows"}},
+      {"swap of a transposed view, rows differ",
+       true,
+       swapWith,
+       {{1, 2}},
+       "swap: incompatible matrices",
+       {"m.getCols", "m.getRows", "o.getRows"}},
+      {"assignment to a transposed view, columns differ",
+       true,
+       assignFrom,
+       {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}},
+       "operator=: incompatible matrices",
+       {"m.getCols", "m.getRows", "o.getRows", "o.getCols"}},
+  };
+  const ElementRows viewed = {{1, 2, 3}, {4, 5, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    expectEveryOperandSeesItsCalls(c.expected, [&](Operands& o) {
+      Matrix<int>& m = o.make("m", viewed);
+      Matrix<int>& other = o.make("o", c.other);
+      std::unique_ptr<Matrix<int>> view;
+      if (c.transposed) {
+        view = std::make_unique<TransposedView<int>>(m);
+      } else {
+        view = std::make_unique<BlockView<int>>(m, 1, 1, 2, 2);
+      }
+      EXPECT_MATRIX_EXCEPTION(c.action(*view, other), c.text);
+      EXPECT_EQ(o.valuesOf("m"), viewed);
+      EXPECT_EQ(o.valuesOf("o"), c.other);
+    });
+  }
+}
+
+// Matrix's own get and set refuse a row below 1 before asking getRows(), as the row operations
+// do; a row from 1 on is tested against getRows() once.
+TEST(OverridesTest, GetAndSetAskNoRowCountForARowBelowOne) {
+  struct Case {
+    int row;
+    int col;
+    const char* cause;
+    int rowAsks;
+  };
+  const Case cases[] = {
+      {0, 1, "OOB row", 0}, {-1, 2, "OOB row", 0}, {INT_MIN, 1, "OOB row", 0},
+      {0, 0, "OOB row", 0}, {3, 1, "OOB row", 1},  {1, 0, "OOB column", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "(" << c.row << ", " << c.col << ")");
+    RowCountingMatrix m(matrixFrom<int>({{1, 2}, {3, 4}}));
+    EXPECT_MATRIX_EXCEPTION(m.get(c.row, c.col), std::string("get: ") + c.cause);
+    EXPECT_EQ(m.calls, c.rowAsks);
+    m.calls = 0;
+    EXPECT_MATRIX_EXCEPTION(m.set(c.row, c.col, 9), std::string("set: ") + c.cause);
+    EXPECT_EQ(m.calls, c.rowAsks);
   }
 }
 

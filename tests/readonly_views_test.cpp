@@ -59,8 +59,10 @@ TEST(ReadOnlyViewsTest, FollowTheViewedMatrixAndCopyAsSecondViews) {
   EXPECT_EQ(describe(transposed), "2 x 2 {{1, 30}, {2, 4}}");
   EXPECT_EQ(describe(transposedCopy), "2 x 2 {{1, 30}, {2, 4}}");
   EXPECT_EQ(describe(blockCopy), "1 x 2 {{30, 4}}");
-  for (const Matrix<int>* view : {static_cast<const Matrix<int>*>(&transposedCopy),
-                                  static_cast<const Matrix<int>*>(&blockCopy)}) {
+  for (const Matrix<int>* view :
+       {static_cast<const Matrix<int>*>(&transposed), static_cast<const Matrix<int>*>(&block),
+        static_cast<const Matrix<int>*>(&transposedCopy),
+        static_cast<const Matrix<int>*>(&blockCopy)}) {
     EXPECT_EQ(view->Matrix<int>::getRows(), 0);
     EXPECT_EQ(view->Matrix<int>::getCols(), 0);
   }

@@ -154,6 +154,24 @@ TEST_P(RenderingTest, PrintIgnoresTheStreamFormattingAndUsesUpTheWidth) {
   EXPECT_EQ(streamed.str(), grid + "5");
 }
 
+// A field wider than the whole grid is not filled either: a formatted insertion of the text would
+// pad it.
+TEST_P(RenderingTest, PrintPadsNothingToAFieldWiderThanTheGrid) {
+  const auto m = make(Matrix<int>{{10, 255}});
+  const std::string grid =
+      "+---+---+\n"
+      "| 10|255|\n"
+      "+---+---+";
+  std::ostringstream printed;
+  printed << std::setw(80) << std::setfill('*');
+  m->print(printed);
+  EXPECT_EQ(printed.str(), grid);
+
+  std::ostringstream streamed;
+  streamed << std::setw(80) << std::left << *m;
+  EXPECT_EQ(streamed.str(), grid);
+}
+
 TEST_P(RenderingTest, PrintToAFailedStreamWritesNothingAndDoesNotThrow) {
   const auto m = make(Matrix<int>{{1, 2}, {3, 4}});
   std::ostringstream os;

@@ -106,6 +106,20 @@ TEST(ViewsTest, ShapeAndStorageOperations) {
        nullptr,
        {{0, 8, 9}, {4, 5, 6}, {7, 8, 9}},
        b0},
+      {"assignment between block views of another shape is refused as from any matrix",
+       [](Matrix<int>& a, Matrix<int>&) {
+         BlockView<int> top(a, 1, 1, 1, 3);
+         const BlockView<int> corner(a, 2, 2, 2, 2);
+         top = corner;
+       },
+       "operator=: incompatible matrices", a0, b0},
+      {"assignment between transposed views of another shape",
+       [](Matrix<int>& a, Matrix<int>& b) {
+         TransposedView<int> viewOfA(a);
+         const TransposedView<int> viewOfB(b);
+         viewOfA = viewOfB;
+       },
+       "operator=: incompatible matrices", a0, b0},
       {"a plain matrix assigned from a view takes the view's shape and values",
        [](Matrix<int>& a, Matrix<int>& b) {
          const BlockView<int> view(a, 2, 1, 1, 3);

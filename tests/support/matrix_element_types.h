@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -14,7 +16,47 @@
 
 namespace matrix_test {
 
-using ElementTypes = testing::Types<int, long long, unsigned, std::int8_t, double>;
+// A class element type whose product does not commute: a 2 x 2 integer matrix, written row by
+// row. Its value-initialised value is the zero, and an int n converts to n times the unit, so
+// that element literals such as 0 and 1 mean what they mean for numbers. Products of elements in
+// the wrong order give other values.
+struct TwoByTwo {
+  constexpr TwoByTwo() = default;
+  // Implicit, as for numbers: Matrix<TwoByTwo>{{1, 0}, {0, 1}} is the identity.
+  constexpr TwoByTwo(int n) : e11(n), e22(n) {}
+  constexpr TwoByTwo(int a11, int a12, int a21, int a22) : e11(a11), e12(a12), e21(a21), e22(a22) {}
+
+  friend constexpr TwoByTwo operator+(const TwoByTwo& x, const TwoByTwo& y) {
+    return {x.e11 + y.e11, x.e12 + y.e12, x.e21 + y.e21, x.e22 + y.e22};
+  }
+  friend constexpr TwoByTwo operator-(const TwoByTwo& x, const TwoByTwo& y) {
+    return {x.e11 - y.e11, x.e12 - y.e12, x.e21 - y.e21, x.e22 - y.e22};
+  }
+  friend constexpr TwoByTwo operator*(const TwoByTwo& x, const TwoByTwo& y) {
+    return {x.e11 * y.e11 + x.e12 * y.e21, x.e11 * y.e12 + x.e12 * y.e22,
+            x.e21 * y.e11 + x.e22 * y.e21, x.e21 * y.e12 + x.e22 * y.e22};
+  }
+  friend constexpr bool operator==(const TwoByTwo& x, const TwoByTwo& y) {
+    return x.e11 == y.e11 && x.e12 == y.e12 && x.e21 == y.e21 && x.e22 == y.e22;
+  }
+  // The tests print elements promoted by unary plus, which leaves this type as it is.
+  constexpr TwoByTwo operator+() const { return *this; }
+
+  // One formatted insertion, "[1,2;3,4]", so that a field width applies to the whole text.
+  friend std::ostream& operator<<(std::ostream& os, const TwoByTwo& x) {
+    std::ostringstream text;
+    text << '[' << x.e11 << ',' << x.e12 << ';' << x.e21 << ',' << x.e22 << ']';
+    return os << text.str();
+  }
+
+  int e11 = 0;
+  int e12 = 0;
+  int e21 = 0;
+  int e22 = 0;
+};
+
+using ArithmeticElementTypes = testing::Types<int, long long, unsigned, std::int8_t, double>;
+using ElementTypes = testing::Types<int, long long, unsigned, std::int8_t, double, TwoByTwo>;
 
 struct ElementTypeNames {
   template <typename T>
@@ -24,6 +66,7 @@ struct ElementTypeNames {
     if constexpr (std::is_same_v<T, unsigned>) return "Unsigned";
     if constexpr (std::is_same_v<T, std::int8_t>) return "Int8";
     if constexpr (std::is_same_v<T, double>) return "Double";
+    if constexpr (std::is_same_v<T, TwoByTwo>) return "TwoByTwo";
     return "Other";
   }
 };
@@ -36,9 +79,10 @@ struct BinarySample {
   ElementRowsOf<T> expected;
 };
 
-// The values each behaviour is tried with, where it shows whether it wraps (integral types) or
-// is exact (double). Integral samples sit at the limits, where arithmetic wraps and where a
-// scalar that went through int on its way would lose bits.
+// The values each behaviour is tried with, where it shows whether it wraps (integral types), is
+// exact (double) or keeps the order of every product (TwoByTwo). Integral samples sit at the
+// limits, where arithmetic wraps and where a scalar that went through int on its way would lose
+// bits.
 template <typename T>
 struct Samples {
   static_assert(std::is_integral_v<T>);
@@ -73,6 +117,9 @@ struct Samples {
   static constexpr T two = 2;
   static ElementRowsOf<T> timesTwoOperand() { return {{hi, 3}}; }
   static ElementRowsOf<T> timesTwoResult() { return {{minusTwo, 6}}; }
+  // Multiplication commutes, and doubling is multiplying by two.
+  static ElementRowsOf<T> twoTimesResult() { return timesTwoResult(); }
+  static ElementRowsOf<T> doubledResult() { return timesTwoResult(); }
   // The operand minus one, which wraps at lo.
   static constexpr T one = 1;
   static ElementRowsOf<T> minusOneOperand() { return {{lo, 3}}; }
@@ -135,6 +182,8 @@ struct Samples<double> {
   static constexpr double two = 2;
   static ElementRowsOf<double> timesTwoOperand() { return {{0.75, -0x1p1000}}; }
   static ElementRowsOf<double> timesTwoResult() { return {{1.5, -0x1p1001}}; }
+  static ElementRowsOf<double> twoTimesResult() { return timesTwoResult(); }
+  static ElementRowsOf<double> doubledResult() { return timesTwoResult(); }
   static constexpr double one = 0.25;
   static ElementRowsOf<double> minusOneOperand() { return {{1, 0}}; }
   static ElementRowsOf<double> minusOneResult() { return {{0.75, -0.25}}; }
@@ -162,6 +211,74 @@ struct Samples<double> {
   static ElementRowsOf<double> asDoubles() { return convertible(); }
   static ElementRowsOf<double> doubles() { return {{2.75, 0.5, 100}}; }
   static ElementRowsOf<double> fromDoubles() { return doubles(); }
+};
+
+// Elements that are no multiples of the unit, so that a product taken in the wrong order shows.
+// There is no conversion to or from double.
+template <>
+struct Samples<TwoByTwo> {
+  using T = TwoByTwo;
+  // Three distinct values, as the integral samples are.
+  static constexpr T hi{1, 2, 3, 4};
+  static constexpr T lo{-4, 3, -2, 1};
+  static constexpr T highBit{0, 1, 0, 0};
+
+  static BinarySample<T> sum() {
+    return {{{{1, 2, 3, 4}, {0, 1, -1, 0}}},
+            {{{2, 0, 1, 1}, {1, -1, 0, 2}}},
+            {{{3, 2, 4, 5}, {1, 0, -1, 2}}}};
+  }
+  static BinarySample<T> difference() {
+    return {{{{1, 2, 3, 4}, {0, 1, -1, 0}}},
+            {{{2, 0, 1, 1}, {1, -1, 0, 2}}},
+            {{{-1, 2, 2, 3}, {-1, 2, -1, -2}}}};
+  }
+  // A(1, 1) B(1, 1) + A(1, 2) B(2, 1); the products the other way round give {3, 5, 2, 6}.
+  static BinarySample<T> product() {
+    return {{{{1, 2, 3, 4}, {0, 1, -1, 0}}}, {{{2, 0, 1, 1}}, {{1, -1, 0, 2}}}, {{{4, 4, 9, 5}}}};
+  }
+
+  static constexpr T scalar{0, 1, 1, 0};
+  static ElementRowsOf<T> scalarOperand() { return {{{1, 0, 0, 0}, {-1, 2, 0, 3}}}; }
+  static ElementRowsOf<T> scalarSum() { return {{{1, 1, 1, 0}, {-1, 3, 1, 3}}}; }
+
+  static constexpr T factor{1, 2, 3, 4};
+  static ElementRowsOf<T> rowMultiplied() { return {{{2, 4, 6, 8}, factor}, {3, 4}}; }
+  static ElementRowsOf<T> rowAdded() { return {{2, 1}, {{5, 4, 6, 11}, {5, 2, 3, 8}}}; }
+
+  // A scalar that commutes with neither element of the operand, so m * s, s * m and m + m all
+  // differ.
+  static constexpr T two{1, 1, 0, 1};
+  static ElementRowsOf<T> timesTwoOperand() { return {{{1, 2, 3, 4}, {0, 1, -1, 0}}}; }
+  static ElementRowsOf<T> timesTwoResult() { return {{{1, 3, 3, 7}, {0, 1, -1, -1}}}; }
+  static ElementRowsOf<T> twoTimesResult() { return {{{4, 6, 3, 4}, {-1, 1, -1, 0}}}; }
+  static ElementRowsOf<T> doubledResult() { return {{{2, 4, 6, 8}, {0, 2, -2, 0}}}; }
+  static constexpr T one{0, 1, 0, 0};
+  static ElementRowsOf<T> minusOneOperand() { return {{{3, 1, 4, 1}, 0}}; }
+  static ElementRowsOf<T> minusOneResult() { return {{{3, 0, 4, 1}, {0, -1, 0, 0}}}; }
+  static ElementRowsOf<T> negation() { return {{{1, -2, 3, 0}, {0, 0, 5, 0}}}; }
+  static ElementRowsOf<T> negated() { return {{{-1, 2, -3, 0}, {0, 0, -5, 0}}}; }
+
+  static ElementRowsOf<T> traceOperand() {
+    return {{{1, 2, 0, 1}, {9, 9, 9, 9}}, {{7, 7, 7, 7}, {0, -1, 1, 0}}};
+  }
+  static constexpr T traceOfOperand{1, 1, 1, 1};
+
+  struct Power {
+    ElementRowsOf<T> base;
+    int exponent;
+    ElementRowsOf<T> expected;
+  };
+  // Every element of a product of matrices is a sum of A(i, k) B(k, j), here in that order only.
+  static std::vector<Power> powers() {
+    const ElementRowsOf<T> square = {{{1, 2, 3, 4}, {0, 1, 1, 0}}, {{1, 0, 2, 1}, {0, 0, 0, 1}}};
+    return {
+        {{{{1, 1, 0, 1}}}, 3, {{{1, 3, 0, 1}}}},
+        {square, 2, {{{9, 11, 16, 22}, {2, 2, 4, 3}}, {{1, 2, 7, 9}, {0, 1, 1, 3}}}},
+        {square, 3, {{{48, 64, 92, 123}, {11, 11, 22, 19}}, {{9, 11, 41, 53}, {2, 2, 9, 10}}}},
+        {square, 0, {{1, 0}, {0, 1}}},
+    };
+  }
 };
 
 }  // namespace matrix_test
