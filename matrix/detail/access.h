@@ -145,6 +145,9 @@ struct StridedAccess {
   // views.
   static std::optional<Strided<T, T>> resolve(const Matrix<T>& m);
 
+  // No operation reaches more matrices than this.
+  static constexpr std::size_t maxOperands = 2;
+
   // Resolves every matrix once, at the start of an operation, and tells whether all were.
   template <typename... Matrices>
   bool resolveAll(const Matrices&... matrices) {
@@ -178,7 +181,6 @@ struct StridedAccess {
     return *resolve(m);
   }
 
-  static constexpr std::size_t maxOperands = 2;
   const Matrix<T>* operands[maxOperands] = {};
   Strided<T, T> handles[maxOperands] = {};
 };
@@ -237,8 +239,10 @@ decltype(auto) dispatch(Operation&& operation, const Matrices&... matrices) {
   constexpr bool arithmeticElements = std::is_arithmetic_v<T> && std::is_arithmetic_v<Produced>;
   if (arithmeticElements) {
     if ((isExact<T>(matrices) && ...)) return operation(DirectAccess<T>{});
-    StridedAccess<T> strided;
-    if (strided.resolveAll(matrices...)) return operation(strided);
+    if constexpr (sizeof...(Matrices) <= StridedAccess<T>::maxOperands) {
+      StridedAccess<T> strided;
+      if (strided.resolveAll(matrices...)) return operation(strided);
+    }
   }
   return operation(VirtualAccess<T>{});
 }
