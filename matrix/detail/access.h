@@ -234,6 +234,13 @@ bool isExact(const Matrix<T>& m) noexcept {
 // and Produced for a conversion) are arithmetic.
 // A class element's operators and conversions are user code, which could resize a matrix under
 // the loop. Otherwise every call goes through the vtable.
+// The strided body, out of line: inlined beside the other two it made operations too large for
+// g++ to inline into their callers, where it devirtualises a subclass whose type it can see.
+template <typename T, typename Operation>
+MATRIX_NOINLINE decltype(auto) runStrided(Operation& operation, const StridedAccess<T>& strided) {
+  return operation(strided);
+}
+
 template <typename T, typename Produced = T, typename Operation, typename... Matrices>
 decltype(auto) dispatch(Operation&& operation, const Matrices&... matrices) {
   constexpr bool arithmeticElements = std::is_arithmetic_v<T> && std::is_arithmetic_v<Produced>;
@@ -241,7 +248,7 @@ decltype(auto) dispatch(Operation&& operation, const Matrices&... matrices) {
     if ((isExact<T>(matrices) && ...)) return operation(DirectAccess<T>{});
     if constexpr (sizeof...(Matrices) <= StridedAccess<T>::maxOperands) {
       StridedAccess<T> strided;
-      if (strided.resolveAll(matrices...)) return operation(strided);
+      if (strided.resolveAll(matrices...)) return runStrided<T>(operation, strided);
     }
   }
   return operation(VirtualAccess<T>{});

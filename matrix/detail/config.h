@@ -53,6 +53,15 @@
 #endif
 #endif
 
+// Keeps a function out of line. Define it before including the library to override it.
+#ifndef MATRIX_NOINLINE
+#if defined(__GNUC__) || defined(__clang__)
+#define MATRIX_NOINLINE __attribute__((noinline))
+#else
+#define MATRIX_NOINLINE
+#endif
+#endif
+
 // Whether an operation can tell an exact Matrix from a derived class. Without RTTI it cannot,
 // and every call goes through the vtable. Define it as 0 or 1 to override the detection.
 #ifndef MATRIX_HAS_RTTI
