@@ -179,7 +179,7 @@ class Matrix {
   /// Exchanges rows row1 and row2. Throws "rowSwap: OOB row" for either row outside
   /// 1..getRows(), before anything is read or written.
   virtual void rowSwap(int row1, int row2) {
-    matrix_detail::dispatch<T>(
+    matrix_detail::dispatchWriting<T>(
         [&](auto access) {
           const auto own = access.write(*this);
           if (!hasRow(own, row1) || !hasRow(own, row2)) matrix_detail::fail("rowSwap: OOB row");
@@ -197,7 +197,7 @@ class Matrix {
   /// Multiplies every element of row by factor. Throws "rowMultiply: OOB row" unless
   /// 1 <= row <= getRows(), changing nothing.
   virtual void rowMultiply(int row, T factor) {
-    matrix_detail::dispatch<T>(
+    matrix_detail::dispatchWriting<T>(
         [&](auto access) {
           const auto own = access.write(*this);
           if (!hasRow(own, row)) matrix_detail::fail("rowMultiply: OOB row");
@@ -219,7 +219,7 @@ class Matrix {
   /// rowAdd(r, r, f) scales row r by 1 + f. Throws "rowAdd: OOB row" for either row outside
   /// 1..getRows(), changing nothing.
   virtual void rowAdd(int target, int source, T factor) {
-    matrix_detail::dispatch<T>(
+    matrix_detail::dispatchWriting<T>(
         [&](auto access) {
           const auto own = access.write(*this);
           if (!hasRow(own, target) || !hasRow(own, source)) matrix_detail::fail("rowAdd: OOB row");

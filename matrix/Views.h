@@ -112,7 +112,8 @@ class MatrixView : public Matrix<T> {
     const int rowCount = this->getRows();
     const int colCount = this->getCols();
     requireShape(source, rowCount, colCount, "operator=: incompatible matrices");
-    const Matrix<T> snapshot(source);
+    // A copy, since source may share elements with this view.
+    const Matrix<T> snapshot(source);  // NOLINT(performance-unnecessary-copy-initialization)
     copyInto(*this, snapshot, rowCount, colCount);
   }
 
@@ -125,7 +126,7 @@ class MatrixView : public Matrix<T> {
 
   // Writes values, of target's shape, into target through its set, row by row.
   static void copyInto(Matrix<T>& target, const Matrix<T>& values, int rowCount, int colCount) {
-    matrix_detail::dispatch<T>(
+    matrix_detail::dispatchWriting<T>(
         [&](auto access) {
           const auto to = access.write(target);
           const auto from = access.read(values);

@@ -147,6 +147,13 @@ TEST(StridedViewsTest, SharedElementsGiveWhatTheCallsGive) {
                 describe(-transposed * 2) + describe(Matrix<long long>(transposed)) +
                 transposed.toString() + matrix_test::textOf(transposed.isIdentity());
        }},
+      {"a view swapped with a read-only view, which refuses to be written",
+       [](Matrix<int>& a) {
+         BlockView<int> top(a, 1, 1, 1, 3);
+         ReadOnlyBlockView<int> bottom(a, 3, 1, 1, 3);
+         top.swap(bottom);
+         return std::string();
+       }},
       {"a matrix swapped with a view of itself",
        [](Matrix<int>& a) {
          TransposedView<int> view(a);

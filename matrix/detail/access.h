@@ -8,6 +8,7 @@
 #include <optional>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 
 #include "config.h"
 #include "errors.h"
@@ -148,14 +149,15 @@ struct StridedAccess {
   // No operation reaches more matrices than this.
   static constexpr std::size_t maxOperands = 2;
 
-  // Resolves every matrix once, at the start of an operation, and tells whether all were.
+  // Resolves every matrix once, at the start of an operation, and tells whether all were. The
+  // first is resolved as written when firstWritten: a read-only view there must refuse.
   template <typename... Matrices>
-  bool resolveAll(const Matrices&... matrices) {
+  bool resolveAll(bool firstWritten, const Matrices&... matrices) {
     static_assert(sizeof...(Matrices) <= maxOperands, "an operation has at most two operands");
     std::size_t slot = 0;
     const auto take = [&](const Matrix<T>& m) {
       operands[slot] = &m;
-      const auto found = resolve(m);
+      const auto found = resolve(m, slot == 0 && firstWritten);
       if (found) handles[slot] = *found;
       ++slot;
       return found.has_value();
@@ -241,17 +243,32 @@ MATRIX_NOINLINE decltype(auto) runStrided(Operation& operation, const StridedAcc
   return operation(strided);
 }
 
-template <typename T, typename Produced = T, typename Operation, typename... Matrices>
-decltype(auto) dispatch(Operation&& operation, const Matrices&... matrices) {
+template <typename T, typename Produced, bool firstWritten, typename Operation,
+          typename... Matrices>
+decltype(auto) dispatchOn(Operation&& operation, const Matrices&... matrices) {
   constexpr bool arithmeticElements = std::is_arithmetic_v<T> && std::is_arithmetic_v<Produced>;
   if (arithmeticElements) {
     if ((isExact<T>(matrices) && ...)) return operation(DirectAccess<T>{});
     if constexpr (sizeof...(Matrices) <= StridedAccess<T>::maxOperands) {
       StridedAccess<T> strided;
-      if (strided.resolveAll(matrices...)) return runStrided<T>(operation, strided);
+      if (strided.resolveAll(firstWritten, matrices...)) {
+        return runStrided<T>(operation, strided);
+      }
     }
   }
   return operation(VirtualAccess<T>{});
+}
+
+template <typename T, typename Produced = T, typename Operation, typename... Matrices>
+decltype(auto) dispatch(Operation&& operation, const Matrices&... matrices) {
+  return dispatchOn<T, Produced, false>(std::forward<Operation>(operation), matrices...);
+}
+
+// The same for an operation that writes its first matrix, which is therefore never reached
+// through a read-only view.
+template <typename T, typename Operation, typename... Matrices>
+decltype(auto) dispatchWriting(Operation&& operation, const Matrices&... matrices) {
+  return dispatchOn<T, T, true>(std::forward<Operation>(operation), matrices...);
 }
 
 // A matrix's row and column count.
