@@ -6,6 +6,13 @@
 // are only read are sometimes read-only views of a live matrix, one view per implementation. It
 // aborts on the first difference in a result, an exception or any matrix's state.
 //
+// A few stacks of the library's views (transposed and block views, writable or read-only, up to
+// three deep) over the live matrices stay from step to step, one stack per implementation: over
+// the exact matrix the operations reach them as strided arrays, over the derived ones through the
+// calls, and both must act as the model of the views does (view_model.h). They are read and written
+// as operands and targets, also together with the matrix they view or another view of it, and the
+// viewed matrix may change shape beneath them, so that a block comes to lie partly outside it.
+//
 // Operations that compute a matrix also run on a DroppingCountsMatrix, whose counts fall while the
 // operation runs. Its results legitimately differ from the model's, and are held to what every
 // result must be instead: each element either a value the operation computes at that position from
@@ -32,11 +39,15 @@
 #include "fuzz_input.h"
 #include "reference_model.h"
 #include "support/matrix_test_doubles.h"
+#include "view_model.h"
 
 namespace {
 
 constexpr int slotCount = 4;
 constexpr int maxSteps = 64;
+// Stacks of views kept from step to step, and the most layers one may have.
+constexpr int stackCount = 3;
+constexpr int maxLayers = 3;
 
 // Shapes the library accepts are only built up to this size in each dimension. Anything larger that
 // the library would accept (a huge element count, or 0 x INT_MAX, whose loops run two billion
@@ -48,6 +59,10 @@ constexpr int maxDimension = 12;
 using matrix_fuzz::DroppingCountsMatrix;
 using matrix_fuzz::DropSchedule;
 using matrix_fuzz::Model;
+using matrix_fuzz::Refusal;
+using matrix_fuzz::refuse;
+using matrix_fuzz::ViewedModel;
+using matrix_fuzz::ViewLayer;
 using matrix_fuzz::wrap32;
 
 // What the fuzzer does with a shape: the library allocates it, or refuses it before allocating, or
@@ -86,16 +101,24 @@ using SlotMatrices = std::array<std::unique_ptr<Matrix<int>>, ImplementationCoun
 using ReadOnlyViews = std::array<std::unique_ptr<ReadOnlyView<int>>, ImplementationCount>;
 
 // What an operation reads: one matrix of each implementation, all presenting model's values. A
-// slot's own matrices, or read-only views of them (viewName then says which).
+// slot's own matrices, read-only views of them, or the top views of a stack (viewName then says
+// which). A view of a block that lies partly outside its matrix refuses some reads: refused then
+// holds each position's text, or null where the read succeeds, and model holds 0 there.
 struct Operand {
   std::array<const Matrix<int>*, ImplementationCount> matrices{};
   Model model;
-  const char* viewName = "";
+  std::string viewName;
+  std::vector<const char*> refused;
 
   // Whether both are the same matrices, so that an operation on the two reads each matrix twice.
   bool sameAs(const Operand& other) const { return matrices[Exact] == other.matrices[Exact]; }
   std::string describe(std::size_t implementation) const {
-    return viewName + std::string(implementationNames[implementation]);
+    return viewName + implementationNames[implementation];
+  }
+  // Whether some read of a position of its shape is refused.
+  bool stale() const { return !refused.empty(); }
+  const char* refusalAt(int row, int col) const {
+    return refused.empty() ? nullptr : refused[model.index(row, col)];
   }
 };
 
@@ -118,6 +141,93 @@ struct Thrown {
 const Thrown nothingThrown{};
 Thrown matrixError(std::string text) { return {Thrown::MatrixFailure, std::move(text)}; }
 Thrown refusedShape() { return {Thrown::BadArrayNewLength, std::bad_array_new_length().what()}; }
+
+// A refused read's text as what the library throws; nothing for null.
+Thrown refusalOf(const char* text) { return text == nullptr ? nothingThrown : matrixError(text); }
+
+// What a run of the model throws: nothing, or the text of the Refusal that stopped it.
+template <typename Run>
+Thrown modelOutcome(Run&& run) {
+  try {
+    run();
+    return nothingThrown;
+  } catch (const Refusal& refusal) {
+    return matrixError(refusal.text);
+  }
+}
+
+// The text of the first read an operation makes of its operands that is refused, in the order it
+// reads them; null when every read succeeds.
+
+// Row by row, as a copy, a rendering and the element-wise operations read.
+const char* rowMajorRefusal(const Operand& m) {
+  for (int i = 1; m.stale() && i <= m.model.rows; ++i) {
+    for (int j = 1; j <= m.model.cols; ++j) {
+      if (const char* text = m.refusalAt(i, j)) return text;
+    }
+  }
+  return nullptr;
+}
+
+// Column by column, as transpose reads.
+const char* columnMajorRefusal(const Operand& m) {
+  for (int j = 1; m.stale() && j <= m.model.cols; ++j) {
+    for (int i = 1; i <= m.model.rows; ++i) {
+      if (const char* text = m.refusalAt(i, j)) return text;
+    }
+  }
+  return nullptr;
+}
+
+// Row by row over a shape both have, a's element before b's, as add and subtract read.
+const char* pairwiseRefusal(const Operand& a, const Operand& b) {
+  for (int i = 1; (a.stale() || b.stale()) && i <= a.model.rows; ++i) {
+    for (int j = 1; j <= a.model.cols; ++j) {
+      if (const char* text = a.refusalAt(i, j)) return text;
+      if (const char* text = b.refusalAt(i, j)) return text;
+    }
+  }
+  return nullptr;
+}
+
+// For a.cols == b.rows: a's (i, k) before b's (k, j), k inmost, j outside it and i outermost, as
+// multiply reads.
+const char* productRefusal(const Operand& a, const Operand& b) {
+  for (int i = 1; (a.stale() || b.stale()) && i <= a.model.rows; ++i) {
+    for (int j = 1; j <= b.model.cols; ++j) {
+      for (int k = 1; k <= a.model.cols; ++k) {
+        if (const char* text = a.refusalAt(i, k)) return text;
+        if (const char* text = b.refusalAt(k, j)) return text;
+      }
+    }
+  }
+  return nullptr;
+}
+
+// Down the diagonal of a square matrix, as trace reads.
+const char* diagonalRefusal(const Operand& m) {
+  for (int i = 1; m.stale() && i <= m.model.rows; ++i) {
+    if (const char* text = m.refusalAt(i, i)) return text;
+  }
+  return nullptr;
+}
+
+// The values of m row by row through its get, as a copy reads them; the first refused read throws.
+Model readAll(const ViewedModel& m) {
+  Model values = Model::zeros(m.rows(), m.cols());
+  for (int i = 1; i <= values.rows; ++i) {
+    for (int j = 1; j <= values.cols; ++j) values.at(i, j) = m.get(i, j);
+  }
+  return values;
+}
+
+// values written into m row by row through its set, as a view's assignment writes them; the
+// first refused write throws, and those before it stay.
+void writeAll(const ViewedModel& m, const Model& values) {
+  for (int i = 1; i <= values.rows; ++i) {
+    for (int j = 1; j <= values.cols; ++j) m.set(i, j, values.at(i, j));
+  }
+}
 
 // Where the last block of leaveStaleValues was; volatile, so that the block cannot be optimised
 // away.
@@ -187,7 +297,8 @@ class Session {
  private:
   // Append only: the order fixes the meaning of every committed seed. A step's first byte taken
   // modulo opCodeCount is its operation, so an appended one changes no assigned code; the codes
-  // past the last operation do nothing.
+  // past the last operation do nothing. opCodeCount is a power of two, so that raising it to the
+  // next one keeps the meaning of every byte below the old count.
   enum class Op : std::uint8_t {
     Construct,
     ConstructDefault,
@@ -221,9 +332,10 @@ class Session {
     Convert,
     FreeSwap,
     ReadOnlyWrite,
+    MakeView,
     Count
   };
-  static constexpr unsigned opCodeCount = 32;
+  static constexpr unsigned opCodeCount = 64;
   static_assert(static_cast<unsigned>(Op::Count) <= opCodeCount, "no free operation code left");
 
   struct Handler {
@@ -266,6 +378,7 @@ class Session {
         {Op::Convert, "converting constructor", &Session::convert},
         {Op::FreeSwap, "free swap", &Session::freeSwap},
         {Op::ReadOnlyWrite, "write to a read-only view", &Session::readOnlyWrite},
+        {Op::MakeView, "a stack of views", &Session::makeView},
     }};
     static_assert(
         [] {
@@ -348,6 +461,107 @@ class Session {
     return operand;
   }
 
+  // Views of a slot's matrices, one over the other: the model of each layer, innermost first, and
+  // for each implementation the views themselves, the first over the slot's matrix.
+  struct ViewStack {
+    int slot = -1;  // none while negative
+    std::vector<ViewLayer> layers;
+    std::array<std::vector<std::unique_ptr<Matrix<int>>>, ImplementationCount> views;
+    // Outermost first, ending in "of ", for the messages.
+    std::string name;
+
+    bool live() const { return slot >= 0; }
+    Matrix<int>& top(std::size_t implementation) const { return *views[implementation].back(); }
+    void clear() {
+      slot = -1;
+      layers.clear();
+      for (auto& implementationViews : views) implementationViews.clear();
+      name.clear();
+    }
+  };
+
+  static std::size_t stackIndex(int stack) { return static_cast<std::size_t>(stack); }
+  ViewStack& stackAt(int stack) { return stacks[stackIndex(stack)]; }
+
+  int liveStackCount() const {
+    return static_cast<int>(
+        std::count_if(stacks.begin(), stacks.end(), [](const ViewStack& s) { return s.live(); }));
+  }
+  // The index of the live stack counted nth from 0.
+  int nthLiveStack(int nth) const {
+    for (int s = 0; s < stackCount; ++s) {
+      if (stacks[stackIndex(s)].live() && nth-- == 0) return s;
+    }
+    std::abort();
+  }
+
+  // What the stack's top views present, read through the model of its layers.
+  Operand stackOperand(int stack) {
+    const ViewStack& viewStack = stackAt(stack);
+    Operand operand;
+    for (std::size_t k = 0; k < ImplementationCount; ++k) operand.matrices[k] = &viewStack.top(k);
+    const ViewedModel viewed(modelAt(viewStack.slot), viewStack.layers);
+    operand.model = Model::zeros(viewed.rows(), viewed.cols());
+    for (int i = 1; i <= operand.model.rows; ++i) {
+      for (int j = 1; j <= operand.model.cols; ++j) {
+        const ViewedModel::Place place = viewed.find(i, j, false);
+        if (place.refusal == nullptr) {
+          operand.model.at(i, j) = *place.element;
+          continue;
+        }
+        if (operand.refused.empty()) operand.refused.assign(operand.model.values.size(), nullptr);
+        operand.refused[operand.model.index(i, j)] = place.refusal;
+      }
+    }
+    operand.viewName = viewStack.name;
+    return operand;
+  }
+
+  // What a writing operation changes: a slot's matrices, or the top views of a stack over them.
+  struct Target {
+    int slot;
+    int stack;  // negative for the slot's own matrices
+
+    bool isView() const { return stack >= 0; }
+  };
+
+  // A slot's matrices, or the top views of a live stack. While no stack is live only the slot is
+  // read, so that a program which makes no views reads its targets in the fewest bytes.
+  Target pickTarget() {
+    const int liveStacks = liveStackCount();
+    if (liveStacks == 0) return {pickSlot(), -1};
+    const int choice = input.consumeIntegralInRange<int>(0, liveStacks);
+    if (choice == 0) return {pickSlot(), -1};
+    const int stack = nthLiveStack(choice - 1);
+    return {stackAt(stack).slot, stack};
+  }
+
+  Matrix<int>& targetMatrix(const Target& target, std::size_t implementation) {
+    return target.isView() ? stackAt(target.stack).top(implementation)
+                           : matrixAt(target.slot, implementation);
+  }
+  std::string targetName(const Target& target, std::size_t implementation) {
+    return (target.isView() ? stackAt(target.stack).name : std::string()) +
+           implementationNames[implementation];
+  }
+  // The model of what the target presents, through which the model of an operation writes.
+  ViewedModel presented(const Target& target) {
+    static const std::vector<ViewLayer> noLayers;
+    return {modelAt(target.slot), target.isView() ? stackAt(target.stack).layers : noLayers};
+  }
+  Operand targetOperand(const Target& target) {
+    return target.isView() ? stackOperand(target.stack) : slotOperand(target.slot);
+  }
+
+  // Gives the slot new matrices; the stacks over its former ones go with them.
+  void replaceSlot(int slot, SlotMatrices fresh, Model values) {
+    for (ViewStack& stack : stacks) {
+      if (stack.slot == slot) stack.clear();
+    }
+    live[slotIndex(slot)] = std::move(fresh);
+    modelAt(slot) = std::move(values);
+  }
+
   // A block's place and shape, as the block views take them.
   struct Block {
     int firstRow;
@@ -355,14 +569,16 @@ class Session {
     int rowCount;
     int colCount;
 
-    // Whether the block lies inside m; an empty block may start just past its last row or column.
-    bool inside(const Model& m) const {
+    // Whether the block lies inside a rows x cols matrix; an empty block may start just past its
+    // last row or column.
+    bool inside(int rows, int cols) const {
       return firstRow >= 1 && firstCol >= 1 && rowCount >= 0 && colCount >= 0 &&
-             firstRow - 1LL + rowCount <= m.rows && firstCol - 1LL + colCount <= m.cols;
+             firstRow - 1LL + rowCount <= rows && firstCol - 1LL + colCount <= cols;
     }
   };
-  // Mostly a block near m's bounds, so that both sides of each come up; sometimes any ints at all.
-  Block pickBlock(const Model& m) {
+  // Mostly a block near the bounds of a rows x cols matrix, so that both sides of each come up;
+  // sometimes any ints at all.
+  Block pickBlock(int rows, int cols) {
     Block b{};
     if (input.consumeIntegralInRange<int>(0, 7) == 0) {
       b.firstRow = pickPosition();
@@ -371,10 +587,10 @@ class Session {
       b.colCount = pickDimension();
       return b;
     }
-    b.firstRow = input.consumeIntegralInRange<int>(0, m.rows + 1);
-    b.firstCol = input.consumeIntegralInRange<int>(0, m.cols + 1);
-    b.rowCount = input.consumeIntegralInRange<int>(0, std::max(0, m.rows + 2 - b.firstRow));
-    b.colCount = input.consumeIntegralInRange<int>(0, std::max(0, m.cols + 2 - b.firstCol));
+    b.firstRow = input.consumeIntegralInRange<int>(0, rows + 1);
+    b.firstCol = input.consumeIntegralInRange<int>(0, cols + 1);
+    b.rowCount = input.consumeIntegralInRange<int>(0, std::max(0, rows + 2 - b.firstRow));
+    b.colCount = input.consumeIntegralInRange<int>(0, std::max(0, cols + 2 - b.firstCol));
     return b;
   }
 
@@ -398,8 +614,8 @@ class Session {
       return made;
     }
     made.name = "a read-only block view of ";
-    const Block b = pickBlock(viewed);
-    const bool inside = b.inside(viewed);
+    const Block b = pickBlock(viewed.rows, viewed.cols);
+    const bool inside = b.inside(viewed.rows, viewed.cols);
     for (std::size_t k = 0; k < ImplementationCount; ++k) {
       matricesUnderTest = made.name + std::string(implementationNames[k]);
       expectThrown(
@@ -414,11 +630,15 @@ class Session {
     return made;
   }
 
-  // Mostly a slot's matrices, sometimes read-only views of them, kept until the next step; none
-  // when a block view was refused, which was then the step's check.
+  // Mostly a slot's matrices, sometimes read-only views of them, kept until the next step, or while
+  // some stack is live its top views; none when a block view was refused, which was then the step's
+  // check.
   std::optional<Operand> pickOperand() {
     const int slot = pickSlot();
-    const int kind = input.consumeIntegralInRange<int>(0, 7);
+    const int liveStacks = liveStackCount();
+    const int kind = input.consumeIntegralInRange<int>(0, liveStacks == 0 ? 7 : 11);
+    if (kind >= 8)
+      return stackOperand(nthLiveStack(input.consumeIntegralInRange(0, liveStacks - 1)));
     if (kind < 6) return slotOperand(slot);
     std::optional<ViewsOf> made = makeReadOnlyViews(slot, kind == 6);
     if (!made) return std::nullopt;
@@ -448,14 +668,65 @@ class Session {
         fail("the stored-elsewhere matrix's base part was given a shape");
       }
     }
+    for (int s = 0; s < stackCount; ++s) {
+      const ViewStack& stack = stackAt(s);
+      if (!stack.live()) continue;
+      const Operand want = stackOperand(s);
+      for (std::size_t k = 0; k < ImplementationCount; ++k) {
+        matricesUnderTest = want.describe(k) + " in stack " + std::to_string(s);
+        expectPresents(stack.top(k), want);
+        for (const std::unique_ptr<Matrix<int>>& view : stack.views[k]) {
+          if (!basePartIsEmpty(*view)) fail("a view's base part was given a shape");
+        }
+      }
+    }
   }
 
-  // Runs action on the slot's matrix in each implementation.
+  // The shape and the elements a view presents, read through its get and through a copy, which
+  // takes the path of an operation: each readable value the model's, the first and the last
+  // refused read (row by row) refused as the model refuses them, and the copy refused at the
+  // first. An exception for every refused position would cost more than the rest of the step.
+  void expectPresents(const Matrix<int>& view, const Operand& want) {
+    const Model& values = want.model;
+    if (view.getRows() != values.rows || view.getCols() != values.cols) {
+      fail("a live view is " + std::to_string(view.getRows()) + " x " +
+           std::to_string(view.getCols()) + ", model " + std::to_string(values.rows) + " x " +
+           std::to_string(values.cols));
+    }
+    std::optional<std::pair<int, int>> firstRefused;
+    std::optional<std::pair<int, int>> lastRefused;
+    for (int i = 1; i <= values.rows; ++i) {
+      for (int j = 1; j <= values.cols; ++j) {
+        if (want.refusalAt(i, j) != nullptr) {
+          if (!firstRefused) firstRefused = {i, j};
+          lastRefused = {i, j};
+          continue;
+        }
+        int value = 0;
+        expectThrown(attempt([&] { value = view.get(i, j); }), nothingThrown);
+        if (value != values.at(i, j)) {
+          fail("a live view holds " + std::to_string(value) + " at (" + std::to_string(i) + ", " +
+               std::to_string(j) + "), model " + std::to_string(values.at(i, j)));
+        }
+      }
+    }
+    for (const auto& refused : {firstRefused, lastRefused}) {
+      if (!refused) continue;
+      const int i = refused->first;
+      const int j = refused->second;
+      expectThrown(attempt([&] { static_cast<void>(view.get(i, j)); }),
+                   matrixError(want.refusalAt(i, j)));
+    }
+    expectThrown(attempt([&] { expectEqual(Matrix<int>(view), values, "a copy of a live view"); }),
+                 refusalOf(rowMajorRefusal(want)));
+  }
+
+  // Runs action on the target's matrix or view in each implementation.
   template <typename Action>
-  void onEach(int slot, Action&& action) {
+  void onEach(const Target& target, Action&& action) {
     for (std::size_t k = 0; k < ImplementationCount; ++k) {
-      matricesUnderTest = implementationNames[k];
-      action(matrixAt(slot, k));
+      matricesUnderTest = targetName(target, k);
+      action(targetMatrix(target, k));
     }
   }
 
@@ -635,9 +906,9 @@ class Session {
   void keepResult(const Matrix<int>& result, Model want) {
     if (!input.consumeBool()) return;
     const int slot = pickSlot();
-    for (std::size_t k = 0; k < ImplementationCount; ++k)
-      live[slotIndex(slot)][k] = make(k, result);
-    modelAt(slot) = std::move(want);
+    SlotMatrices fresh;
+    for (std::size_t k = 0; k < ImplementationCount; ++k) fresh[k] = make(k, result);
+    replaceSlot(slot, std::move(fresh), std::move(want));
   }
 
   // A slot and a shape for it, read in that order, with what giving the shape must do; none for a
@@ -668,14 +939,15 @@ class Session {
                    request->wantThrown);
     }
     if (!request->wantThrown.nothing()) return;
-    live[slotIndex(request->slot)] = std::move(fresh);
-    modelAt(request->slot) = Model::zeros(request->rowCount, request->colCount);
+    replaceSlot(request->slot, std::move(fresh),
+                Model::zeros(request->rowCount, request->colCount));
   }
 
   void constructDefault() {
     const int slot = pickSlot();
-    for (std::size_t k = 0; k < ImplementationCount; ++k) live[slotIndex(slot)][k] = make(k);
-    modelAt(slot) = Model{};
+    SlotMatrices fresh;
+    for (std::size_t k = 0; k < ImplementationCount; ++k) fresh[k] = make(k);
+    replaceSlot(slot, std::move(fresh), Model{});
   }
 
   // Each implementation copies each; the same-kind copies are kept.
@@ -683,43 +955,75 @@ class Session {
     const int target = pickSlot();
     const std::optional<Operand> source = pickOperand();
     if (!source) return;
+    const Thrown wantThrown = refusalOf(rowMajorRefusal(*source));
     SlotMatrices fresh;
     for (std::size_t k = 0; k < ImplementationCount; ++k) {
       for (std::size_t j = 0; j < ImplementationCount; ++j) {
         matricesUnderTest = std::string(implementationNames[k]) + " copying " + source->describe(j);
-        std::unique_ptr<Matrix<int>> copy = make(k, *source->matrices[j]);
+        std::unique_ptr<Matrix<int>> copy;
+        expectThrown(attempt([&] { copy = make(k, *source->matrices[j]); }), wantThrown);
+        if (!wantThrown.nothing()) continue;
         expectEqual(*copy, source->model, "the copy");
         if (k == j) fresh[k] = std::move(copy);
       }
     }
-    live[slotIndex(target)] = std::move(fresh);
-    modelAt(target) = source->model;
+    if (wantThrown.nothing()) replaceSlot(target, std::move(fresh), source->model);
   }
 
   // Mixed pairings go to copies of the target, so that the live matrices are assigned from their
-  // own kind, which includes assigning a matrix to itself.
+  // own kind, which includes assigning a matrix to itself. A refused read of the source comes while
+  // it is copied, before the target changes.
   void assign() {
-    const int target = pickSlot();
+    const Target target = pickTarget();
     const std::optional<Operand> source = pickOperand();
     if (!source) return;
+    if (target.isView()) {
+      assignView(target, *source);
+      return;
+    }
+    const Thrown wantThrown = refusalOf(rowMajorRefusal(*source));
+    const Model& want = wantThrown.nothing() ? source->model : modelAt(target.slot);
     const auto assignInto = [&](Matrix<int>& into, const Matrix<int>& from) {
-      Matrix<int>& back = (into = from);
-      if (&back != &into) fail("did not return its target");
-      expectEqual(into, source->model, "the target");
+      const Matrix<int>* back = nullptr;
+      expectThrown(attempt([&] { back = &(into = from); }), wantThrown);
+      if (wantThrown.nothing() && back != &into) fail("did not return its target");
+      expectEqual(into, want, "the target");
     };
     for (std::size_t k = 0; k < ImplementationCount; ++k) {
       for (std::size_t j = 0; j < ImplementationCount; ++j) {
         if (k == j) continue;
         matricesUnderTest =
             std::string("a copy of ") + implementationNames[k] + " from " + source->describe(j);
-        assignInto(*make(k, matrixAt(target, k)), *source->matrices[j]);
+        assignInto(*make(k, matrixAt(target.slot, k)), *source->matrices[j]);
       }
     }
     for (std::size_t k = 0; k < ImplementationCount; ++k) {
       matricesUnderTest = std::string(implementationNames[k]) + " from " + source->describe(k);
-      assignInto(matrixAt(target, k), *source->matrices[k]);
+      assignInto(matrixAt(target.slot, k), *source->matrices[k]);
     }
-    modelAt(target) = source->model;
+    if (wantThrown.nothing()) modelAt(target.slot) = source->model;
+  }
+
+  // Assignment into a view, each implementation's from its own kind: refused by a read-only view;
+  // otherwise the shapes must agree, the source is read whole, then written into the view row by
+  // row, and a refused write stops it with the writes before it done.
+  void assignView(const Target& target, const Operand& source) {
+    const ViewedModel into = presented(target);
+    const Thrown wantThrown = modelOutcome([&] {
+      if (into.readOnly()) refuse("operator=: read-only view");
+      if (source.model.rows != into.rows() || source.model.cols != into.cols()) {
+        refuse("operator=: incompatible matrices");
+      }
+      if (const char* text = rowMajorRefusal(source)) refuse(text);
+      writeAll(into, source.model);
+    });
+    for (std::size_t k = 0; k < ImplementationCount; ++k) {
+      matricesUnderTest = targetName(target, k) + " from " + source.describe(k);
+      Matrix<int>& view = targetMatrix(target, k);
+      const Matrix<int>* back = nullptr;
+      expectThrown(attempt([&] { back = &(view = *source.matrices[k]); }), wantThrown);
+      if (wantThrown.nothing() && back != &view) fail("did not return its target");
+    }
   }
 
   void memberSwap() {
@@ -734,11 +1038,17 @@ class Session {
     });
   }
 
-  // A swap as assign does it: mixed pairings on copies, then each kind with its own.
+  // A swap of two slots as assign does it: mixed pairings on copies, then each kind with its own.
   template <typename Swapper>
   void exchange(Swapper swapper) {
-    const int first = pickSlot();
-    const int second = pickSlot();
+    const Target firstTarget = pickTarget();
+    const Target secondTarget = pickTarget();
+    if (firstTarget.isView() || secondTarget.isView()) {
+      exchangeWithView(firstTarget, secondTarget, swapper);
+      return;
+    }
+    const int first = firstTarget.slot;
+    const int second = secondTarget.slot;
     for (std::size_t k = 0; k < ImplementationCount; ++k) {
       for (std::size_t j = 0; j < ImplementationCount; ++j) {
         if (k == j) continue;
@@ -756,16 +1066,58 @@ class Session {
     if (first != second) std::swap(modelAt(first), modelAt(second));
   }
 
-  void resize() {
-    const std::optional<ShapeRequest> request = pickShapeRequest();
-    if (!request) return;
-    // A refused shape leaves the matrix as it was: the new array is allocated first.
-    onEach(request->slot, [&](Matrix<int>& m) {
-      expectThrown(attempt([&] { m.resize(request->rowCount, request->colCount); }),
-                   request->wantThrown);
+  // A swap that a view takes part in, each implementation with its own kind. Matrix's swap reads
+  // the other side whole and then resizes it, which every view refuses. A view's own swap is
+  // refused by a read-only view; otherwise the shapes must agree, both sides are read whole, then
+  // the view is written row by row and the other side after it, and a refused write stops it with
+  // the writes before it done.
+  template <typename Swapper>
+  void exchangeWithView(const Target& first, const Target& second, Swapper swapper) {
+    const ViewedModel one = presented(first);
+    const ViewedModel other = presented(second);
+    const Thrown wantThrown = modelOutcome([&] {
+      if (!first.isView()) {
+        static_cast<void>(readAll(other));
+        refuse(other.readOnly() ? "resize: read-only view" : "resize: a view cannot be resized");
+      }
+      if (one.readOnly()) refuse("swap: read-only view");
+      if (other.rows() != one.rows() || other.cols() != one.cols()) {
+        refuse("swap: incompatible matrices");
+      }
+      const Model mine = readAll(one);
+      const Model theirs = readAll(other);
+      writeAll(one, theirs);
+      writeAll(other, mine);
     });
-    if (request->wantThrown.nothing())
-      modelAt(request->slot) = Model::zeros(request->rowCount, request->colCount);
+    for (std::size_t k = 0; k < ImplementationCount; ++k) {
+      matricesUnderTest = targetName(first, k) + " with " + targetName(second, k);
+      expectThrown(attempt([&] { swapper(targetMatrix(first, k), targetMatrix(second, k)); }),
+                   wantThrown);
+    }
+  }
+
+  void resize() {
+    const Target target = pickTarget();
+    const int rowCount = pickDimension();
+    const int colCount = pickDimension();
+    if (target.isView()) {
+      // Whatever the shape, before it is looked at.
+      const Thrown wantThrown =
+          matrixError(presented(target).readOnly() ? "resize: read-only view"
+                                                   : "resize: a view cannot be resized");
+      onEach(target, [&](Matrix<int>& m) {
+        expectThrown(attempt([&] { m.resize(rowCount, colCount); }), wantThrown);
+      });
+      return;
+    }
+    const ShapeClass shapeClass = classifyShape(rowCount, colCount);
+    if (shapeClass == ShapeClass::TooLarge) return;
+    const Thrown wantThrown = shapeClass == ShapeClass::Refused ? refusedShape() : nothingThrown;
+    // A refused shape leaves the matrix as it was: the new array is allocated first.
+    onEach(target, [&](Matrix<int>& m) {
+      expectThrown(attempt([&] { m.resize(rowCount, colCount); }), wantThrown);
+    });
+    if (wantThrown.nothing()) modelAt(target.slot) = Model::zeros(rowCount, colCount);
   }
 
   void get() {
@@ -776,7 +1128,7 @@ class Session {
     const Model& m = operand->model;
     const Thrown wantThrown = !m.hasRow(row)   ? matrixError("get: OOB row")
                               : !m.hasCol(col) ? matrixError("get: OOB column")
-                                               : nothingThrown;
+                                               : refusalOf(operand->refusalAt(row, col));
     onEach(*operand, [&](const Matrix<int>& matrix) {
       int value = 0;
       expectThrown(attempt([&] { value = matrix.get(row, col); }), wantThrown);
@@ -786,23 +1138,20 @@ class Session {
   }
 
   void set() {
-    const int slot = pickSlot();
+    const Target target = pickTarget();
     const int row = pickPosition();
     const int col = pickPosition();
     const int value = pickValue();
-    Model& m = modelAt(slot);
-    const Thrown wantThrown = !m.hasRow(row)   ? matrixError("set: OOB row")
-                              : !m.hasCol(col) ? matrixError("set: OOB column")
-                                               : nothingThrown;
-    onEach(slot, [&](Matrix<int>& matrix) {
+    const Thrown wantThrown = modelOutcome([&] { presented(target).set(row, col, value); });
+    onEach(target, [&](Matrix<int>& matrix) {
       expectThrown(attempt([&] { matrix.set(row, col, value); }), wantThrown);
     });
-    if (wantThrown.nothing()) m.at(row, col) = value;
   }
 
   // An operation of two operands that returns a matrix: every pairing of implementations against
   // the model, then the pairings with dropping-counts twins against the rule, and the exact
-  // pairing's result now and then kept.
+  // pairing's result now and then kept. A twin is a copy of its operand, which cannot be made of a
+  // view that refuses a read, so such operands meet none.
   template <typename Apply, typename Accepts>
   void binary(const Operand& a, const Operand& b, const Model& want, const Thrown& wantThrown,
               const char* mismatchText, Apply apply, Accepts accepts) {
@@ -810,6 +1159,7 @@ class Session {
       expectThrown(attempt([&] { expectEqual(apply(left, right), want, "the result"); }),
                    wantThrown);
     });
+    if (a.stale() || b.stale()) return;
     const DropSchedule schedule = pickSchedule();
     onDroppingPairs<false>(a, b, schedule, bytesOf<int>(want),
                            [&](const Matrix<int>& left, const Matrix<int>& right, bool oneMatrix) {
@@ -833,8 +1183,9 @@ class Session {
     const char* mismatchText =
         subtracting ? "subtract: incompatible matrices" : "add: incompatible matrices";
     const bool fits = a->model.rows == b->model.rows && a->model.cols == b->model.cols;
+    const Thrown wantThrown = fits ? refusalOf(pairwiseRefusal(*a, *b)) : matrixError(mismatchText);
     Model want;
-    if (fits) {
+    if (wantThrown.nothing()) {
       want = Model::zeros(a->model.rows, a->model.cols);
       for (std::size_t k = 0; k < want.values.size(); ++k) {
         const std::int64_t x = a->model.values[k];
@@ -843,7 +1194,7 @@ class Session {
       }
     }
     binary(
-        *a, *b, want, fits ? nothingThrown : matrixError(mismatchText), mismatchText,
+        *a, *b, want, wantThrown, mismatchText,
         [subtracting](const Matrix<int>& left, const Matrix<int>& right) {
           return subtracting ? left.subtract(right) : left.add(right);
         },
@@ -857,21 +1208,23 @@ class Session {
     if (!b) return;
     const char* mismatchText = "multiply: incompatible matrices";
     const bool fits = a->model.cols == b->model.rows;
-    const Model want = fits ? matrix_fuzz::product(a->model, b->model) : Model{};
+    const Thrown wantThrown = fits ? refusalOf(productRefusal(*a, *b)) : matrixError(mismatchText);
+    const Model want = wantThrown.nothing() ? matrix_fuzz::product(a->model, b->model) : Model{};
     binary(
-        *a, *b, want, fits ? nothingThrown : matrixError(mismatchText), mismatchText,
+        *a, *b, want, wantThrown, mismatchText,
         [](const Matrix<int>& left, const Matrix<int>& right) { return left.multiply(right); },
         partialProducts(a->model, b->model));
   }
 
-  // An operation of one operand that returns a matrix, which throws nothing of its own: each
-  // implementation's result against the model, then a dropping-counts twin's against the rule,
-  // and the exact result now and then kept.
+  // An operation of one operand that returns a matrix, which throws nothing of its own but what
+  // the operand refuses (wantThrown): each implementation's result against the model, then a
+  // dropping-counts twin's against the rule, and the exact result now and then kept.
   template <typename Apply>
-  void unary(const Operand& operand, const Model& want, Apply apply) {
+  void unary(const Operand& operand, const Model& want, const Thrown& wantThrown, Apply apply) {
     onEach(operand, [&](const Matrix<int>& m) {
-      expectThrown(attempt([&] { expectEqual(apply(m), want, "the result"); }), nothingThrown);
+      expectThrown(attempt([&] { expectEqual(apply(m), want, "the result"); }), wantThrown);
     });
+    if (!wantThrown.nothing()) return;
     const DropSchedule schedule = pickSchedule();
     onDroppingTwin(operand, schedule, bytesOf<int>(want), [&](const Matrix<int>& twin) {
       expectThrown(attempt([&] {
@@ -888,6 +1241,7 @@ class Session {
     if (!operand) return;
     const int scalar = pickValue();
     unary(*operand, operand->model.map([scalar](std::int64_t v) { return v + scalar; }),
+          refusalOf(rowMajorRefusal(*operand)),
           [scalar](const Matrix<int>& m) { return m.add(scalar); });
   }
 
@@ -895,6 +1249,7 @@ class Session {
     const std::optional<Operand> operand = pickOperand();
     if (!operand) return;
     unary(*operand, matrix_fuzz::transposed(operand->model),
+          refusalOf(columnMajorRefusal(*operand)),
           [](const Matrix<int>& m) { return m.transpose(); });
   }
 
@@ -906,7 +1261,7 @@ class Session {
     const bool scalarFirst = input.consumeBool();
     if (scalarFirst) operationName = "s * m";
     unary(*operand, operand->model.map([scalar](std::int64_t v) { return v * scalar; }),
-          [scalar, scalarFirst](const Matrix<int>& m) {
+          refusalOf(rowMajorRefusal(*operand)), [scalar, scalarFirst](const Matrix<int>& m) {
             return scalarFirst ? scalar * m : m * scalar;
           });
   }
@@ -916,6 +1271,7 @@ class Session {
     if (!operand) return;
     const int scalar = pickValue();
     unary(*operand, operand->model.map([scalar](std::int64_t v) { return v - scalar; }),
+          refusalOf(rowMajorRefusal(*operand)),
           [scalar](const Matrix<int>& m) { return m - scalar; });
   }
 
@@ -923,11 +1279,11 @@ class Session {
     const std::optional<Operand> operand = pickOperand();
     if (!operand) return;
     unary(*operand, operand->model.map([](std::int64_t v) { return -v; }),
-          [](const Matrix<int>& m) { return -m; });
+          refusalOf(rowMajorRefusal(*operand)), [](const Matrix<int>& m) { return -m; });
   }
 
-  // +=, -= or *= with a matrix on the right. Mixed pairings go to copies of the target, as for
-  // assign; a refused one changes nothing.
+  // +=, -= or *= with a matrix on the right: the result, then its assignment to the left operand.
+  // Mixed pairings go to copies of a target slot, as for assign; a refused one changes nothing.
   void compoundAssign() {
     static const char* const names[] = {"operator+=", "operator-=", "operator*="};
     static const char* const mismatchTexts[] = {"add: incompatible matrices",
@@ -936,74 +1292,104 @@ class Session {
     const int which = input.consumeIntegralInRange<int>(0, 2);
     operationName = names[which];
     const char* mismatchText = mismatchTexts[which];
-    const int target = pickSlot();
+    const Target target = pickTarget();
     const std::optional<Operand> operand = pickOperand();
     if (!operand) return;
-    const Model before = modelAt(target);
+    const Operand left = targetOperand(target);
+    const Model& before = left.model;
     const Model& b = operand->model;
     const bool fits =
         which == 2 ? before.cols == b.rows : before.rows == b.rows && before.cols == b.cols;
-    Model want = before;
-    if (fits && which == 2) want = matrix_fuzz::product(before, b);
+    const char* const refusal = !fits        ? nullptr
+                                : which == 2 ? productRefusal(left, *operand)
+                                             : pairwiseRefusal(left, *operand);
+    Model result = before;
+    if (fits && which == 2) result = matrix_fuzz::product(before, b);
     if (fits && which != 2) {
-      for (std::size_t k = 0; k < want.values.size(); ++k) {
-        want.values[k] =
+      for (std::size_t k = 0; k < result.values.size(); ++k) {
+        result.values[k] =
             wrap32(which == 0 ? before.values[k] + b.values[k] : before.values[k] - b.values[k]);
       }
     }
-    const Thrown wantThrown = fits ? nothingThrown : matrixError(mismatchText);
-    const auto apply = [which](Matrix<int>& left, const Matrix<int>& right) -> Matrix<int>& {
-      if (which == 0) return left += right;
-      if (which == 1) return left -= right;
-      return left *= right;
+    const auto apply = [which](Matrix<int>& into, const Matrix<int>& right) -> Matrix<int>& {
+      if (which == 0) return into += right;
+      if (which == 1) return into -= right;
+      return into *= right;
     };
-    const auto check = [&](Matrix<int>& left, const Matrix<int>& right) {
+    if (target.isView()) {
+      const ViewedModel view = presented(target);
+      const Thrown wantThrown = modelOutcome([&] {
+        if (!fits) refuse(mismatchText);
+        if (refusal != nullptr) refuse(refusal);
+        // Assigned as any matrix is assigned to the view.
+        if (view.readOnly()) refuse("operator=: read-only view");
+        if (result.rows != view.rows() || result.cols != view.cols()) {
+          refuse("operator=: incompatible matrices");
+        }
+        writeAll(view, result);
+      });
+      for (std::size_t k = 0; k < ImplementationCount; ++k) {
+        matricesUnderTest = targetName(target, k) + " with " + operand->describe(k);
+        Matrix<int>& into = targetMatrix(target, k);
+        const Matrix<int>* back = nullptr;
+        expectThrown(attempt([&] { back = &apply(into, *operand->matrices[k]); }), wantThrown);
+        if (wantThrown.nothing() && back != &into) fail("did not return its left operand");
+      }
+      return;
+    }
+    const int slot = target.slot;
+    const Thrown wantThrown = fits ? refusalOf(refusal) : matrixError(mismatchText);
+    const Model& want = wantThrown.nothing() ? result : before;
+    const auto check = [&](Matrix<int>& into, const Matrix<int>& right) {
       const Matrix<int>* back = nullptr;
-      expectThrown(attempt([&] { back = &apply(left, right); }), wantThrown);
-      if (fits && back != &left) fail("did not return its left operand");
-      expectEqual(left, want, "the left operand");
+      expectThrown(attempt([&] { back = &apply(into, right); }), wantThrown);
+      if (wantThrown.nothing() && back != &into) fail("did not return its left operand");
+      expectEqual(into, want, "the left operand");
     };
     for (std::size_t k = 0; k < ImplementationCount; ++k) {
       for (std::size_t j = 0; j < ImplementationCount; ++j) {
         if (k == j) continue;
         matricesUnderTest =
             std::string("a copy of ") + implementationNames[k] + " with " + operand->describe(j);
-        check(*make(k, matrixAt(target, k)), *operand->matrices[j]);
+        check(*make(k, matrixAt(slot, k)), *operand->matrices[j]);
       }
     }
-    const DropSchedule schedule = pickSchedule();
-    onDroppingPairs<true>(slotOperand(target), *operand, schedule, bytesOf<int>(want),
-                          [&](Matrix<int>& left, const Matrix<int>& right, bool oneMatrix) {
-                            const Thrown thrown = attempt([&] { apply(left, right); });
-                            settleCounts(left);
-                            expectDroppingThrown(thrown, wantThrown, oneMatrix, mismatchText);
-                            if (!thrown.nothing()) {
-                              expectEqual(left, before, "the left operand");
-                            } else if (which == 2) {
-                              expectWithinRule(left, want, schedule.drop,
-                                               partialProducts(before, b), "the left operand");
-                            } else {
-                              expectWithinRule(left, want, schedule.drop, sameElement(want),
-                                               "the left operand");
-                            }
-                          });
+    if (!operand->stale()) {
+      const DropSchedule schedule = pickSchedule();
+      onDroppingPairs<true>(left, *operand, schedule, bytesOf<int>(want),
+                            [&](Matrix<int>& into, const Matrix<int>& right, bool oneMatrix) {
+                              const Thrown thrown = attempt([&] { apply(into, right); });
+                              settleCounts(into);
+                              expectDroppingThrown(thrown, wantThrown, oneMatrix, mismatchText);
+                              if (!thrown.nothing()) {
+                                expectEqual(into, before, "the left operand");
+                              } else if (which == 2) {
+                                expectWithinRule(into, want, schedule.drop,
+                                                 partialProducts(before, b), "the left operand");
+                              } else {
+                                expectWithinRule(into, want, schedule.drop, sameElement(want),
+                                                 "the left operand");
+                              }
+                            });
+    }
     // Last, since the operand may be the target or a view of it.
     for (std::size_t k = 0; k < ImplementationCount; ++k) {
       matricesUnderTest = std::string(implementationNames[k]) + " with " + operand->describe(k);
-      check(matrixAt(target, k), *operand->matrices[k]);
+      check(matrixAt(slot, k), *operand->matrices[k]);
     }
-    modelAt(target) = want;
+    modelAt(slot) = want;
   }
 
-  // +=, -= or *= with a scalar.
+  // +=, -= or *= with a scalar: the result, then its assignment to the left operand.
   void compoundAssignScalar() {
     static const char* const names[] = {"operator+= (scalar)", "operator-= (scalar)",
                                         "operator*= (scalar)"};
     const int which = input.consumeIntegralInRange<int>(0, 2);
     operationName = names[which];
-    const int slot = pickSlot();
+    const Target target = pickTarget();
     const int scalar = pickValue();
-    const Model want = modelAt(slot).map([which, scalar](std::int64_t v) {
+    const Operand left = targetOperand(target);
+    const Model want = left.model.map([which, scalar](std::int64_t v) {
       return which == 0 ? v + scalar : which == 1 ? v - scalar : v * scalar;
     });
     const auto apply = [which, scalar](Matrix<int>& m) -> Matrix<int>& {
@@ -1011,32 +1397,48 @@ class Session {
       if (which == 1) return m -= scalar;
       return m *= scalar;
     };
+    if (target.isView()) {
+      const ViewedModel view = presented(target);
+      const Thrown wantThrown = modelOutcome([&] {
+        if (const char* text = rowMajorRefusal(left)) refuse(text);
+        if (view.readOnly()) refuse("operator=: read-only view");
+        writeAll(view, want);
+      });
+      onEach(target, [&](Matrix<int>& m) {
+        const Matrix<int>* back = nullptr;
+        expectThrown(attempt([&] { back = &apply(m); }), wantThrown);
+        if (wantThrown.nothing() && back != &m) fail("did not return its left operand");
+      });
+      return;
+    }
     const DropSchedule schedule = pickSchedule();
-    onDroppingTwin(slotOperand(slot), schedule, bytesOf<int>(want), [&](Matrix<int>& twin) {
+    onDroppingTwin(left, schedule, bytesOf<int>(want), [&](Matrix<int>& twin) {
       expectThrown(attempt([&] { apply(twin); }), nothingThrown);
       settleCounts(twin);
       expectWithinRule(twin, want, schedule.drop, sameElement(want), "the left operand");
     });
-    onEach(slot, [&](Matrix<int>& m) {
+    onEach(target, [&](Matrix<int>& m) {
       const Matrix<int>* back = nullptr;
       expectThrown(attempt([&] { back = &apply(m); }), nothingThrown);
       if (back != &m) fail("did not return its left operand");
       expectEqual(m, want, "the left operand");
     });
-    modelAt(slot) = want;
+    modelAt(target.slot) = want;
   }
 
   void trace() {
     const std::optional<Operand> operand = pickOperand();
     if (!operand) return;
     const Model& m = operand->model;
-    const Thrown wantThrown = m.square() ? nothingThrown : matrixError("trace: not square");
-    const std::int64_t want = m.square() ? matrix_fuzz::partialTrace(m, m.rows) : 0;
+    const Thrown wantThrown =
+        m.square() ? refusalOf(diagonalRefusal(*operand)) : matrixError("trace: not square");
+    const std::int64_t want = wantThrown.nothing() ? matrix_fuzz::partialTrace(m, m.rows) : 0;
     onEach(*operand, [&](const Matrix<int>& matrix) {
       int value = 0;
       expectThrown(attempt([&] { value = ::trace(matrix); }), wantThrown);
       if (wantThrown.nothing() && value != want) fail("returned " + std::to_string(value));
     });
+    if (operand->stale()) return;
     // A falling row count ends the sum early.
     const DropSchedule schedule = pickSchedule();
     onDroppingTwin(*operand, schedule, 0, [&](const Matrix<int>& twin) {
@@ -1051,14 +1453,19 @@ class Session {
     });
   }
 
+  // The first reads are a copy of m for exponent 1 and the product m * m for a larger one; the 0th
+  // power reads nothing.
   void power() {
     const std::optional<Operand> operand = pickOperand();
     if (!operand) return;
     const int exponent = pickExponent();
     const Model& m = operand->model;
+    const char* const refusal = exponent == 1  ? rowMajorRefusal(*operand)
+                                : exponent > 1 ? productRefusal(*operand, *operand)
+                                               : nullptr;
     const Thrown wantThrown = exponent < 0  ? matrixError("power: negative exponent")
                               : !m.square() ? matrixError("power: not square")
-                                            : nothingThrown;
+                                            : refusalOf(refusal);
     const Model want = wantThrown.nothing() ? matrix_fuzz::power(m, exponent) : Model{};
     onEach(*operand, [&](const Matrix<int>& matrix) {
       expectThrown(attempt([&] { expectEqual(::power(matrix, exponent), want, "the result"); }),
@@ -1088,6 +1495,13 @@ class Session {
     const std::optional<Operand> operand = pickOperand();
     if (!operand) return;
     const Model& want = operand->model;
+    const Thrown wantThrown = refusalOf(rowMajorRefusal(*operand));
+    if (!wantThrown.nothing()) {
+      onEach(*operand, [&](const Matrix<int>& m) {
+        expectThrown(attempt([&] { static_cast<void>(Matrix<long long>(m)); }), wantThrown);
+      });
+      return;
+    }
     for (std::size_t k = 0; k < ImplementationCount; ++k) {
       matricesUnderTest = operand->describe(k) + " to long long";
       const Matrix<long long> wide(*operand->matrices[k]);
@@ -1109,52 +1523,68 @@ class Session {
     });
   }
 
+  // The row operations, as the model of the target runs them: a read-only view refuses first, then
+  // the rows are checked, and a row operation that fails its row check changes nothing, which the
+  // state check after the step confirms. Then column by column each element is read and written,
+  // where a view may refuse with the columns before done.
+
   void rowSwap() {
-    const int slot = pickSlot();
+    const Target target = pickTarget();
     const int row1 = pickPosition();
     const int row2 = pickPosition();
-    Model& m = modelAt(slot);
-    const bool valid = m.hasRow(row1) && m.hasRow(row2);
-    // A row operation that fails its row check changes nothing, which the state check after the
-    // step confirms.
-    onEach(slot, [&](Matrix<int>& matrix) {
-      expectThrown(attempt([&] { matrix.rowSwap(row1, row2); }),
-                   valid ? nothingThrown : matrixError("rowSwap: OOB row"));
+    const ViewedModel m = presented(target);
+    const Thrown wantThrown = modelOutcome([&] {
+      if (m.readOnly()) refuse("rowSwap: read-only view");
+      if (!hasRow(m, row1) || !hasRow(m, row2)) refuse("rowSwap: OOB row");
+      for (int j = 1; j <= m.cols(); ++j) {
+        const std::int64_t first = m.get(row1, j);
+        const std::int64_t second = m.get(row2, j);
+        m.set(row1, j, second);
+        m.set(row2, j, first);
+      }
     });
-    if (!valid) return;
-    for (int j = 1; j <= m.cols; ++j) std::swap(m.at(row1, j), m.at(row2, j));
+    onEach(target, [&](Matrix<int>& matrix) {
+      expectThrown(attempt([&] { matrix.rowSwap(row1, row2); }), wantThrown);
+    });
   }
 
   void rowMultiply() {
-    const int slot = pickSlot();
+    const Target target = pickTarget();
     const int row = pickPosition();
     const int factor = pickValue();
-    Model& m = modelAt(slot);
-    const bool valid = m.hasRow(row);
-    onEach(slot, [&](Matrix<int>& matrix) {
-      expectThrown(attempt([&] { matrix.rowMultiply(row, factor); }),
-                   valid ? nothingThrown : matrixError("rowMultiply: OOB row"));
+    const ViewedModel m = presented(target);
+    const Thrown wantThrown = modelOutcome([&] {
+      if (m.readOnly()) refuse("rowMultiply: read-only view");
+      if (!hasRow(m, row)) refuse("rowMultiply: OOB row");
+      for (int j = 1; j <= m.cols(); ++j) m.set(row, j, m.get(row, j) * factor);
     });
-    if (!valid) return;
-    for (int j = 1; j <= m.cols; ++j) m.at(row, j) = wrap32(m.at(row, j) * factor);
+    onEach(target, [&](Matrix<int>& matrix) {
+      expectThrown(attempt([&] { matrix.rowMultiply(row, factor); }), wantThrown);
+    });
   }
 
+  // Both rows' elements are read before the target's is written.
   void rowAdd() {
-    const int slot = pickSlot();
-    const int target = pickPosition();
-    const int source = pickPosition();
+    const Target target = pickTarget();
+    const int targetRow = pickPosition();
+    const int sourceRow = pickPosition();
     const int factor = pickValue();
-    Model& m = modelAt(slot);
-    const bool valid = m.hasRow(target) && m.hasRow(source);
-    onEach(slot, [&](Matrix<int>& matrix) {
-      expectThrown(attempt([&] { matrix.rowAdd(target, source, factor); }),
-                   valid ? nothingThrown : matrixError("rowAdd: OOB row"));
+    const ViewedModel m = presented(target);
+    const Thrown wantThrown = modelOutcome([&] {
+      if (m.readOnly()) refuse("rowAdd: read-only view");
+      if (!hasRow(m, targetRow) || !hasRow(m, sourceRow)) refuse("rowAdd: OOB row");
+      for (int j = 1; j <= m.cols(); ++j) {
+        const std::int64_t targetValue = m.get(targetRow, j);
+        const std::int64_t sourceValue = m.get(sourceRow, j);
+        m.set(targetRow, j, targetValue + wrap32(sourceValue * factor));
+      }
     });
-    if (!valid) return;
-    for (int j = 1; j <= m.cols; ++j) {
-      m.at(target, j) = wrap32(m.at(target, j) + m.at(source, j) * factor);
-    }
+    onEach(target, [&](Matrix<int>& matrix) {
+      expectThrown(attempt([&] { matrix.rowAdd(targetRow, sourceRow, factor); }), wantThrown);
+    });
   }
+
+  static bool hasRow(const ViewedModel& m, int row) { return row >= 1 && row <= m.rows(); }
 
   // Every write a read-only view refuses, with the text that names it, before anything is read or
   // written: the state check after the step finds the viewed matrix unchanged.
@@ -1237,62 +1667,172 @@ class Session {
     }
   }
 
+  // The shapes, then a's element and b's at each position row by row, up to the first difference.
   void equals() {
     const std::optional<Operand> a = pickOperand();
     if (!a) return;
     const std::optional<Operand> b = pickOperand();
     if (!b) return;
-    const bool want = a->model.rows == b->model.rows && a->model.cols == b->model.cols &&
-                      a->model.values == b->model.values;
+    bool want = a->model.rows == b->model.rows && a->model.cols == b->model.cols;
+    const Thrown wantThrown = modelOutcome([&] {
+      for (int i = 1; want && i <= a->model.rows; ++i) {
+        for (int j = 1; want && j <= a->model.cols; ++j) {
+          if (const char* text = a->refusalAt(i, j)) refuse(text);
+          if (const char* text = b->refusalAt(i, j)) refuse(text);
+          want = a->model.at(i, j) == b->model.at(i, j);
+        }
+      }
+    });
     onEachPair(*a, *b, [&](const Matrix<int>& left, const Matrix<int>& right) {
-      expectBool(left.equals(right), want);
+      bool got = false;
+      expectThrown(attempt([&] { got = left.equals(right); }), wantThrown);
+      if (wantThrown.nothing()) expectBool(got, want);
     });
   }
 
+  // Row by row up to the first element that is not 0.
   void isZero() {
     const std::optional<Operand> operand = pickOperand();
     if (!operand) return;
+    const Model& m = operand->model;
     bool want = true;
-    for (const std::int64_t value : operand->model.values) want = want && value == 0;
-    onEach(*operand, [&](const Matrix<int>& m) { expectBool(m.isZero(), want); });
+    const Thrown wantThrown = modelOutcome([&] {
+      for (int i = 1; want && i <= m.rows; ++i) {
+        for (int j = 1; want && j <= m.cols; ++j) {
+          if (const char* text = operand->refusalAt(i, j)) refuse(text);
+          want = m.at(i, j) == 0;
+        }
+      }
+    });
+    onEach(*operand, [&](const Matrix<int>& matrix) {
+      bool got = false;
+      expectThrown(attempt([&] { got = matrix.isZero(); }), wantThrown);
+      if (wantThrown.nothing()) expectBool(got, want);
+    });
   }
 
-  // Square, 1 on the diagonal and 0 elsewhere; 0 x 0 is the identity of size 0.
+  // Square, 1 on the diagonal and 0 elsewhere; 0 x 0 is the identity of size 0. Read row by row up
+  // to the first element that decides.
   void isIdentity() {
     const std::optional<Operand> operand = pickOperand();
     if (!operand) return;
     const Model& m = operand->model;
     bool want = m.square();
-    for (int i = 1; want && i <= m.rows; ++i) {
-      for (int j = 1; want && j <= m.cols; ++j) want = m.at(i, j) == (i == j ? 1 : 0);
-    }
-    onEach(*operand, [&](const Matrix<int>& matrix) { expectBool(matrix.isIdentity(), want); });
+    const Thrown wantThrown = modelOutcome([&] {
+      for (int i = 1; want && i <= m.rows; ++i) {
+        for (int j = 1; want && j <= m.cols; ++j) {
+          if (const char* text = operand->refusalAt(i, j)) refuse(text);
+          want = m.at(i, j) == (i == j ? 1 : 0);
+        }
+      }
+    });
+    onEach(*operand, [&](const Matrix<int>& matrix) {
+      bool got = false;
+      expectThrown(attempt([&] { got = matrix.isIdentity(); }), wantThrown);
+      if (wantThrown.nothing()) expectBool(got, want);
+    });
   }
 
   void toString() {
     const std::optional<Operand> operand = pickOperand();
     if (!operand) return;
+    const Thrown wantThrown = refusalOf(rowMajorRefusal(*operand));
     const std::string want = matrix_fuzz::render(operand->model);
     onEach(*operand, [&](const Matrix<int>& m) {
-      const std::string text = m.toString();
-      if (text != want) fail("rendered\n" + text);
+      std::string text;
+      expectThrown(attempt([&] { text = m.toString(); }), wantThrown);
+      if (wantThrown.nothing() && text != want) fail("rendered\n" + text);
     });
   }
 
-  // Formatting set on the stream must not reach the text, and a failed stream takes nothing.
+  // Formatting set on the stream must not reach the text, and a failed stream takes nothing. The
+  // text is made first, so a refused read leaves the stream as it was.
   void print() {
     const std::optional<Operand> operand = pickOperand();
     if (!operand) return;
     const bool failedStream = input.consumeBool();
-    const std::string want = failedStream ? "<" : "<" + matrix_fuzz::render(operand->model);
+    const Thrown wantThrown = refusalOf(rowMajorRefusal(*operand));
+    const std::string want =
+        failedStream || !wantThrown.nothing() ? "<" : "<" + matrix_fuzz::render(operand->model);
     onEach(*operand, [&](const Matrix<int>& m) {
       std::ostringstream os;
       os << '<' << std::hex << std::setfill('*') << std::setw(9);
       if (failedStream) os.setstate(std::ios_base::failbit);
-      std::ostream& back = m.print(os);
-      if (&back != &os) fail("did not return its stream");
+      const std::ostream* back = &os;
+      expectThrown(attempt([&] { back = &m.print(os); }), wantThrown);
+      if (back != &os) fail("did not return its stream");
       if (os.str() != want) fail("wrote\n" + os.str());
     });
+  }
+
+  // A stack of one to maxLayers views over a slot's matrices, each over the one before, in place of
+  // what the stack held. A block that does not lie inside what it would view is refused by each
+  // implementation, as the model says, and the stack is then left empty.
+  void makeView() {
+    const int index = input.consumeIntegralInRange<int>(0, stackCount - 1);
+    const int slot = pickSlot();
+    const int depth = input.consumeIntegralInRange<int>(1, maxLayers);
+    ViewStack& stack = stackAt(index);
+    stack.clear();
+    std::vector<ViewLayer> layers;
+    std::string name;
+    for (int d = 0; d < depth; ++d) {
+      ViewLayer layer;
+      layer.transposed = input.consumeBool();
+      layer.readOnly = input.consumeIntegralInRange<int>(0, 3) == 0;
+      bool inside = true;
+      if (!layer.transposed) {
+        const auto [rows, cols] = ViewedModel(modelAt(slot), layers).shapeAt(layers.size());
+        const Block b = pickBlock(rows, cols);
+        layer.firstRow = b.firstRow;
+        layer.firstCol = b.firstCol;
+        layer.rowCount = b.rowCount;
+        layer.colCount = b.colCount;
+        inside = b.inside(rows, cols);
+      }
+      const std::string layerName = describeLayer(layer);
+      const Thrown wantThrown = inside ? nothingThrown
+                                : layer.readOnly
+                                    ? matrixError("ReadOnlyBlockView: block outside the matrix")
+                                    : matrixError("BlockView: block outside the matrix");
+      for (std::size_t k = 0; k < ImplementationCount; ++k) {
+        matricesUnderTest = layerName + name + implementationNames[k];
+        Matrix<int>& beneath = d == 0 ? matrixAt(slot, k) : *stack.views[k].back();
+        expectThrown(attempt([&] { stack.views[k].push_back(makeLayer(layer, beneath)); }),
+                     wantThrown);
+      }
+      if (!inside) {
+        stack.clear();
+        return;
+      }
+      layers.push_back(layer);
+      name.insert(0, layerName);
+    }
+    stack.slot = slot;
+    stack.layers = std::move(layers);
+    stack.name = std::move(name);
+  }
+
+  static std::unique_ptr<Matrix<int>> makeLayer(const ViewLayer& layer, Matrix<int>& beneath) {
+    const Matrix<int>& readOnly = beneath;
+    if (layer.transposed && layer.readOnly) {
+      return std::make_unique<ReadOnlyTransposedView<int>>(readOnly);
+    }
+    if (layer.transposed) return std::make_unique<TransposedView<int>>(beneath);
+    if (layer.readOnly) {
+      return std::make_unique<ReadOnlyBlockView<int>>(readOnly, layer.firstRow, layer.firstCol,
+                                                      layer.rowCount, layer.colCount);
+    }
+    return std::make_unique<BlockView<int>>(beneath, layer.firstRow, layer.firstCol, layer.rowCount,
+                                            layer.colCount);
+  }
+
+  static std::string describeLayer(const ViewLayer& layer) {
+    const std::string kind = layer.readOnly ? "a read-only " : "a ";
+    if (layer.transposed) return kind + "transposed view of ";
+    return kind + "block view at (" + std::to_string(layer.firstRow) + ", " +
+           std::to_string(layer.firstCol) + "), " + std::to_string(layer.rowCount) + " x " +
+           std::to_string(layer.colCount) + ", of ";
   }
 
   FuzzInput& input;
@@ -1301,6 +1841,8 @@ class Session {
   // The read-only views of the operands of the current step; they view live matrices, so they go
   // first.
   std::vector<std::unique_ptr<ReadOnlyView<int>>> views;
+  // Views kept from step to step; they view live matrices too.
+  std::array<ViewStack, stackCount> stacks;
   int step = 0;
   const char* operationName = "";
   std::string matricesUnderTest;
