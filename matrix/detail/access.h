@@ -135,6 +135,22 @@ struct DirectAccess {
   using Builder = DirectAccess<R>;
 };
 
+// What an operation can tell of a matrix without asking it anything: that it is exactly a
+// Matrix<T>, exactly one of the library's views, or something else (a user's class, or any class
+// without RTTI), whose overrides must then be asked.
+enum class Kind {
+  matrix,
+  transposedView,
+  blockView,
+  readOnlyTransposedView,
+  readOnlyBlockView,
+  other
+};
+
+// Defined with the views, whose types it needs.
+template <typename T>
+Kind kindOf(const Matrix<T>& m) noexcept;
+
 // The library's views of exact matrices, any number deep, reached as strided arrays: no user
 // code can run there either. Only for reading and writing elements in place; an operation that
 // reshapes a matrix (swap) takes the calls instead.
@@ -149,18 +165,18 @@ struct StridedAccess {
   // No operation reaches more matrices than this.
   static constexpr std::size_t maxOperands = 2;
 
-  // Resolves every matrix once, at the start of an operation, and tells whether all were. The
-  // first is resolved as written when firstWritten: a read-only view there must refuse.
+  // Resolves every matrix once, at the start of an operation, from the kinds already found, and
+  // tells whether all were. The first is resolved as written when firstWritten: a read-only view
+  // there must refuse.
   template <typename... Matrices>
-  bool resolveAll(bool firstWritten, const Matrices&... matrices) {
+  bool resolveAll(bool firstWritten, const Kind* kinds, const Matrices&... matrices) {
     static_assert(sizeof...(Matrices) <= maxOperands, "an operation has at most two operands");
     std::size_t slot = 0;
     const auto take = [&](const Matrix<T>& m) {
       operands[slot] = &m;
-      const auto found = resolve(m, slot == 0 && firstWritten);
-      if (found) handles[slot] = *found;
+      const bool found = resolve(m, kinds[slot], slot == 0 && firstWritten, handles[slot]);
       ++slot;
-      return found.has_value();
+      return found;
     };
     return (take(matrices) && ...);
   }
@@ -174,7 +190,8 @@ struct StridedAccess {
   using Builder = DirectAccess<R>;
 
  private:
-  static std::optional<Strided<T, T>> resolve(const Matrix<T>& m, bool underWritableView);
+  // Writes m's handle into found; false when m does not resolve.
+  static bool resolve(const Matrix<T>& m, Kind kind, bool underWritableView, Strided<T, T>& found);
 
   Strided<T, T> handleOf(const Matrix<T>& m) const {
     for (std::size_t slot = 0; slot < maxOperands; ++slot) {
@@ -248,10 +265,13 @@ template <typename T, typename Produced, bool firstWritten, typename Operation,
 decltype(auto) dispatchOn(Operation&& operation, const Matrices&... matrices) {
   constexpr bool arithmeticElements = std::is_arithmetic_v<T> && std::is_arithmetic_v<Produced>;
   if (arithmeticElements) {
-    if ((isExact<T>(matrices) && ...)) return operation(DirectAccess<T>{});
+    const Kind kinds[] = {kindOf<T>(matrices)...};
+    bool allExact = true;
+    for (const Kind kind : kinds) allExact = allExact && kind == Kind::matrix;
+    if (allExact) return operation(DirectAccess<T>{});
     if constexpr (sizeof...(Matrices) <= StridedAccess<T>::maxOperands) {
       StridedAccess<T> strided;
-      if (strided.resolveAll(firstWritten, matrices...)) {
+      if (strided.resolveAll(firstWritten, kinds, matrices...)) {
         return runStrided<T>(operation, strided);
       }
     }

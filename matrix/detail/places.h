@@ -102,62 +102,94 @@ class BlockPlace {
 
 // The transpose of a strided array: counts and steps exchanged.
 template <typename T>
-Strided<T, T> transposed(const Strided<T, T>& viewed) {
-  return {viewed.colCount, viewed.rowCount, viewed.origin, viewed.colStep, viewed.rowStep};
+void transpose(Strided<T, T>& s) {
+  s = {s.colCount, s.rowCount, s.origin, s.colStep, s.rowStep};
 }
 
-// The block of a strided array that place describes, or nothing when it lies outside it:
-// the viewed matrix may have shrunk since the view was made, and then the calls decide.
+// Narrows a strided array to the block that place describes, or tells that the block lies
+// outside it: the viewed matrix may have shrunk since the view was made, and then the calls
+// decide.
 template <typename T, typename M>
-std::optional<Strided<T, T>> blockOf(const Strided<T, T>& viewed, const BlockPlace<M>& place) {
+bool narrowToBlock(Strided<T, T>& s, const BlockPlace<M>& place) {
   // In long long, so that no sum can overflow.
-  if (place.rowsAbove() + static_cast<long long>(place.rows()) > viewed.rowCount ||
-      place.colsBefore() + static_cast<long long>(place.cols()) > viewed.colCount) {
-    return std::nullopt;
+  if (place.rowsAbove() + static_cast<long long>(place.rows()) > s.rowCount ||
+      place.colsBefore() + static_cast<long long>(place.cols()) > s.colCount) {
+    return false;
   }
   // An empty block may start past the last row or column, where no element is to be addressed.
-  T* const origin =
-      place.rows() == 0 || place.cols() == 0
-          ? viewed.origin
-          : viewed.origin + viewed.offset(place.rowsAbove() + 1, place.colsBefore() + 1);
-  return Strided<T, T>{place.rows(), place.cols(), origin, viewed.rowStep, viewed.colStep};
+  if (place.rows() != 0 && place.cols() != 0) {
+    s.origin += s.offset(place.rowsAbove() + 1, place.colsBefore() + 1);
+  }
+  s.rowCount = place.rows();
+  s.colCount = place.cols();
+  return true;
+}
+
+template <typename T>
+Kind kindOf(const Matrix<T>& m) noexcept {
+#if MATRIX_HAS_RTTI
+  const std::type_info& type = typeid(m);
+  // One type has one type_info object, unless it came from a library loaded apart from the
+  // program: comparing addresses first spares the comparison of names in nearly every call.
+  static constexpr const std::type_info* known[] = {
+      &typeid(Matrix<T>), &typeid(TransposedView<T>), &typeid(BlockView<T>),
+      &typeid(ReadOnlyTransposedView<T>), &typeid(ReadOnlyBlockView<T>)};
+  int kind = 0;
+  for (const std::type_info* candidate : known) {
+    if (&type == candidate) return static_cast<Kind>(kind);
+    ++kind;
+  }
+  kind = 0;
+  for (const std::type_info* candidate : known) {
+    if (type == *candidate) return static_cast<Kind>(kind);
+    ++kind;
+  }
+#else
+  static_cast<void>(m);
+#endif
+  return Kind::other;
 }
 
 template <typename T>
 std::optional<Strided<T, T>> StridedAccess<T>::resolve(const Matrix<T>& m) {
-  return resolve(m, false);
+  Strided<T, T> found{};
+  if (!resolve(m, kindOf(m), false, found)) return std::nullopt;
+  return found;
 }
 
 template <typename T>
-std::optional<Strided<T, T>> StridedAccess<T>::resolve(const Matrix<T>& m, bool underWritableView) {
-#if MATRIX_HAS_RTTI
-  const std::type_info& type = typeid(m);
-  if (type == typeid(Matrix<T>)) {
-    return Strided<T, T>{m.rows, m.cols, m.elements.get(), m.cols, 1};
-  }
-  const auto inner = [&](const auto& place, bool writable) -> std::optional<Strided<T, T>> {
+bool StridedAccess<T>::resolve(const Matrix<T>& m, Kind kind, bool underWritableView,
+                               Strided<T, T>& found) {
+  const auto inner = [&](const auto& place, bool writable) {
     // Writing through a read-only view must meet its refusal, which only the calls give.
-    if (!writable && underWritableView) return std::nullopt;
-    return resolve(place.viewed(), underWritableView || writable);
+    if (!writable && underWritableView) return false;
+    const Matrix<T>& viewed = place.viewed();
+    return resolve(viewed, kindOf(viewed), underWritableView || writable, found);
   };
-  if (type == typeid(TransposedView<T>)) {
-    const auto& place = static_cast<const TransposedView<T>&>(m).place;
-    if (const auto viewed = inner(place, true)) return transposed(*viewed);
-  } else if (type == typeid(BlockView<T>)) {
-    const auto& place = static_cast<const BlockView<T>&>(m).place;
-    if (const auto viewed = inner(place, true)) return blockOf(*viewed, place);
-  } else if (type == typeid(ReadOnlyTransposedView<T>)) {
-    const auto& place = static_cast<const ReadOnlyTransposedView<T>&>(m).place;
-    if (const auto viewed = inner(place, false)) return transposed(*viewed);
-  } else if (type == typeid(ReadOnlyBlockView<T>)) {
-    const auto& place = static_cast<const ReadOnlyBlockView<T>&>(m).place;
-    if (const auto viewed = inner(place, false)) return blockOf(*viewed, place);
+  switch (kind) {
+    case Kind::matrix:
+      found = {m.rows, m.cols, m.elements.get(), m.cols, 1};
+      return true;
+    case Kind::transposedView:
+      if (!inner(static_cast<const TransposedView<T>&>(m).place, true)) return false;
+      transpose(found);
+      return true;
+    case Kind::blockView: {
+      const auto& place = static_cast<const BlockView<T>&>(m).place;
+      return inner(place, true) && narrowToBlock(found, place);
+    }
+    case Kind::readOnlyTransposedView:
+      if (!inner(static_cast<const ReadOnlyTransposedView<T>&>(m).place, false)) return false;
+      transpose(found);
+      return true;
+    case Kind::readOnlyBlockView: {
+      const auto& place = static_cast<const ReadOnlyBlockView<T>&>(m).place;
+      return inner(place, false) && narrowToBlock(found, place);
+    }
+    case Kind::other:
+      break;
   }
-#else
-  static_cast<void>(m);
-  static_cast<void>(underWritableView);
-#endif
-  return std::nullopt;
+  return false;
 }
 
 }  // namespace matrix_detail
