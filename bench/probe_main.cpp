@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,12 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
          std::vector<int> out(plain.size());
          for (std::size_t k = 0; k < plain.size(); ++k) out[k] = 2 * plain[k] + 1;
          return static_cast<long long>(out.back());
+       }},
+      {"plain copy",
+       [&] {
+         const std::unique_ptr<int[]> out(new int[plain.size()]);
+         for (std::size_t k = 0; k < plain.size(); ++k) out[k] = plain[k];
+         return static_cast<long long>(out[plain.size() - 1]);
        }},
       {"forEach",
        [&] {

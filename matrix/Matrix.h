@@ -493,10 +493,16 @@ class Matrix {
   template <typename Source>
   static std::unique_ptr<T[]> copyOfElements(const Source& source, int rowCount, int colCount) {
     std::unique_ptr<T[]> copy = matrix_detail::allocateElements<T>(rowCount, colCount, Fill::unset);
-    const matrix_detail::Stored<T, T> target{rowCount, colCount, copy.get()};
-    matrix_detail::eachPosition(rowCount, colCount, [&](int i, int j) MATRIX_INLINE_LAMBDA {
-      target.set(i, j, source.get(i, j));
-    });
+    if constexpr (std::is_same_v<Source, matrix_detail::Stored<T, const T>>) {
+      matrix_detail::copyIntoNew(
+          source.data, copy.get(),
+          static_cast<std::size_t>(rowCount) * static_cast<std::size_t>(colCount));
+    } else {
+      const matrix_detail::Stored<T, T> target{rowCount, colCount, copy.get()};
+      matrix_detail::eachPosition(rowCount, colCount, [&](int i, int j) MATRIX_INLINE_LAMBDA {
+        target.set(i, j, source.get(i, j));
+      });
+    }
     return copy;
   }
 

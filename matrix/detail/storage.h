@@ -50,4 +50,21 @@ inline int checkedCount(std::size_t count) {
   return static_cast<int>(count);
 }
 
+// Copies count elements, in order, into a new array, which cannot overlap the source. g++ at
+// -O2 vectorises no loop that needs a run-time overlap check, so it would copy one element at a
+// time: restrict tells it that there is none, and it calls memcpy. clang vectorises the loop
+// with the check, as it does a plain loop on raw arrays, and restrict would turn it into a call
+// to memcpy there too.
+#if defined(__GNUC__) && !defined(__clang__)
+#define MATRIX_DETAIL_DISJOINT __restrict
+#else
+#define MATRIX_DETAIL_DISJOINT
+#endif
+template <typename T>
+void copyIntoNew(const T* MATRIX_DETAIL_DISJOINT from, T* MATRIX_DETAIL_DISJOINT to,
+                 std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k) to[k] = from[k];
+}
+#undef MATRIX_DETAIL_DISJOINT
+
 }  // namespace matrix_detail
