@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <optional>
 #include <type_traits>
-#include <typeinfo>
 #include <utility>
 
 #include "config.h"
@@ -236,17 +235,6 @@ struct GuardedAccess {
   using Builder = VirtualAccess<R>;
 };
 
-// True when m is exactly a Matrix<T>, not a derived class.
-template <typename T>
-bool isExact(const Matrix<T>& m) noexcept {
-#if MATRIX_HAS_RTTI
-  return typeid(m) == typeid(Matrix<T>);
-#else
-  static_cast<void>(m);
-  return false;
-#endif
-}
-
 // Decides once, before anything else, how an operation reaches the given matrices: directly,
 // through their arrays, when no user code can run during it, that is when every matrix is exactly
 // a Matrix<T> or one of the library's views of such matrices, and the element types involved (T,
@@ -316,7 +304,7 @@ std::optional<Shape> commonShape(const Left& left, const Right& right) {
 // the calls.
 template <typename T, typename Operation, typename... Matrices>
 decltype(auto) dispatchAroundUserCode(Operation&& operation, const Matrices&... matrices) {
-  if ((isExact<T>(matrices) && ...)) return operation(GuardedAccess<T>{});
+  if (((kindOf<T>(matrices) == Kind::matrix) && ...)) return operation(GuardedAccess<T>{});
   return operation(VirtualAccess<T>{});
 }
 
