@@ -27,6 +27,10 @@ class Forwarding : public Matrix<int> {
   int getCols() const override { return Matrix<int>::getCols(); }
 };
 
+// A column operation on a view whose type the compiler does not see at the call, as in a
+// function that takes any Matrix<int>&.
+[[gnu::noinline]] void addRows(Matrix<int>& m) { m.rowAdd(1, 2, 3); }
+
 }  // namespace
 
 int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
@@ -77,6 +81,12 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
          long long total = 0;
          for (const int v : plain) total += v;
          return total;
+       }},
+      {"view rowAdd",
+       [&] {
+         TransposedView<int> view(m);
+         addRows(view);
+         return 0LL;
        }},
       {"sum", [&] { return static_cast<long long>(sum(m)); }},
       {"plain sum",
