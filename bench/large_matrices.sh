@@ -62,13 +62,14 @@ orders=("library|large_matrices|library||")
 orders+=("raw, the library's order|large_matrices|library-order||"
   "raw, every new array first|large_matrices|allocate-all-first||"
   "raw, each array released first|large_matrices|release-first||")
-settings=("mallopt M_TRIM_THRESHOLD 64 MiB|large_matrices|library||--trim-threshold $((64 * mib))"
-  "mallopt M_MMAP_THRESHOLD 32 MiB|large_matrices|library||--mmap-threshold $((32 * mib))"
-  "mallopt both|large_matrices|library||--trim-threshold $((64 * mib)) --mmap-threshold $((32 * mib))"
+# Thresholds above a 3000 x 3000 int matrix (36 MB), so that its arrays come from the heap too.
+settings=("mallopt M_TRIM_THRESHOLD 256 MiB|large_matrices|library||--trim-threshold $((256 * mib))"
+  "mallopt M_MMAP_THRESHOLD 64 MiB|large_matrices|library||--mmap-threshold $((64 * mib))"
+  "mallopt both|large_matrices|library||--trim-threshold $((256 * mib)) --mmap-threshold $((64 * mib))"
   "mallopt M_TOP_PAD 64 MiB|large_matrices|library||--top-pad $((64 * mib))"
-  "GLIBC_TUNABLES trim 64 MiB, mmap 32 MiB|large_matrices|library|glibc.malloc.trim_threshold=$((64 * mib)):glibc.malloc.mmap_threshold=$((32 * mib))|"
+  "GLIBC_TUNABLES trim 256 MiB, mmap 64 MiB|large_matrices|library|glibc.malloc.trim_threshold=$((256 * mib)):glibc.malloc.mmap_threshold=$((64 * mib))|"
   "GLIBC_TUNABLES top_pad 64 MiB|large_matrices|library|glibc.malloc.top_pad=$((64 * mib))|"
-  "GLIBC_TUNABLES mmap 32 MiB, top_pad 16 MiB|large_matrices|library|glibc.malloc.mmap_threshold=$((32 * mib)):glibc.malloc.top_pad=$((16 * mib))|")
+  "GLIBC_TUNABLES mmap 64 MiB, top_pad 16 MiB|large_matrices|library|glibc.malloc.mmap_threshold=$((64 * mib)):glibc.malloc.top_pad=$((16 * mib))|")
 configurations=("${orders[@]}" "${settings[@]}")
 
 # Runs a command with GLIBC_TUNABLES set to the first argument, unless that is empty.
