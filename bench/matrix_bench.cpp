@@ -189,7 +189,7 @@ BENCHMARK_CAPTURE(Reference, CopyConstruct, [](const RawMatrix& a, const RawMatr
   return reference::copyOf(a);
 })->Apply(sizes);
 
-// Copy-and-swap: a copy of the source, a saved copy of that, and both sides resized and written.
+// A copy of the source, whose array replaces the target's.
 BENCHMARK_CAPTURE(Library, Assign,
                   [](Matrix<int>& target, const Matrix<int>& source) { target = source; })
     ->Apply(sizes)

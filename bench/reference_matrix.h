@@ -1,8 +1,8 @@
 // The raw-array reference: the library's operations on plain heap arrays, with the same naive
-// loops, the same copy-and-swap assignment and the same number and size of allocations, but no
-// virtual calls and no checks. Only arrays that a caller could read before writing are zeroed,
-// and every loop reads its counts and array pointers once, as careful code on raw arrays does:
-// it is the floor for what the virtual interface costs.
+// loops, the same assignment (a copy of the source, installed) and the same number and size of
+// allocations, but no virtual calls and no checks. Only arrays that a caller could read before
+// writing are zeroed, and every loop reads its counts and array pointers once, as careful code on
+// raw arrays does: it is the floor for what the virtual interface costs.
 #pragma once
 
 #include <cstddef>
@@ -49,15 +49,6 @@ struct RawMatrix {
 
   int& at(int i, int j) { return elements.get()[entry(i, j, cols)]; }
 
-  // As the library's resize inside an assignment: the new array first, then the old one goes;
-  // the caller writes every element.
-  void resizeUnset(int rowCount, int colCount) {
-    RawMatrix fresh = unset(rowCount, colCount);
-    rows = rowCount;
-    cols = colCount;
-    elements = std::move(fresh.elements);
-  }
-
   int rows;
   int cols;
   Array elements;
@@ -84,15 +75,13 @@ inline RawMatrix copyOf(const RawMatrix& source) {
   return result;
 }
 
-// The library's copy-and-swap assignment, array for array: a copy of the source, a saved copy
-// of that, then both sides resized before their elements are copied across.
+// The library's assignment to an exact matrix: a copy of the source, whose array then replaces
+// the target's, so that a failed allocation would leave the target as it was.
 inline void assign(RawMatrix& target, const RawMatrix& source) {
   RawMatrix copy = copyOf(source);
-  const RawMatrix saved = copyOf(copy);
-  copy.resizeUnset(target.rows, target.cols);
-  copyElements(copy, target);
-  target.resizeUnset(saved.rows, saved.cols);
-  copyElements(target, saved);
+  target.rows = copy.rows;
+  target.cols = copy.cols;
+  target.elements = std::move(copy.elements);
 }
 
 inline RawMatrix multiply(const RawMatrix& a, const RawMatrix& b) {

@@ -127,10 +127,11 @@ class Matrix {
 
   /// Makes this matrix an independent copy of source and returns it. Copies the source, then
   /// swaps with the copy through the virtual swap, so self-assignment keeps shape and values
-  /// and a failed allocation leaves this matrix as it was.
+  /// and a failed allocation leaves this matrix as it was. An exact Matrix of an arithmetic T,
+  /// whose swap no override can watch, takes the copy's array instead: one new array in all.
   virtual Matrix& operator=(const Matrix& source) {
     Matrix copy(source);
-    swap(copy);
+    matrix_detail::dispatch<T>([&](auto access) { takeCopy(access, copy); }, *this);
     return *this;
   }
 
@@ -427,15 +428,38 @@ class Matrix {
     install(rowCount, colCount, copyOfElements(source, rowCount, colCount));
   }
 
+  // The end of an assignment to an exact matrix, where the swap with the copy would be
+  // invisible: the copy's array is installed as it is.
+  void takeCopy(matrix_detail::DirectAccess<T> /*direct*/, Matrix& copy) noexcept {
+    install(copy.rows, copy.cols, std::move(copy.elements));
+  }
+
+  // Anywhere else, the virtual swap.
+  template <typename Access>
+  void takeCopy(Access /*access*/, Matrix& copy) {
+    swap(copy);
+  }
+
   // swap of two exact matrices: no override can see how the values move, so both new arrays
-  // are allocated and filled from the old ones, then installed by steps that cannot throw. A
-  // failure therefore leaves both matrices as they were, a swap with itself included.
+  // are filled from the old ones and installed by steps that cannot throw. This matrix's array
+  // goes as soon as its values are in the other's new one, so that three arrays are alive at
+  // most and the allocator can hand its memory straight back for the second; if that allocation
+  // fails, this matrix takes the first. A failure therefore leaves both matrices with their
+  // values; swapping with itself changes nothing.
   void exchange(matrix_detail::DirectAccess<T> /*direct*/, Matrix& other) {
+    if (&other == this) return;
     using Access = matrix_detail::DirectAccess<T>;
     const auto own = Access::read(*this);
     const auto theirs = Access::read(other);
     std::unique_ptr<T[]> forOther = copyOfElements(own, own.rows(), own.cols());
-    std::unique_ptr<T[]> forThis = copyOfElements(theirs, theirs.rows(), theirs.cols());
+    elements.reset();
+    std::unique_ptr<T[]> forThis;
+    try {
+      forThis = copyOfElements(theirs, theirs.rows(), theirs.cols());
+    } catch (...) {
+      elements = std::move(forOther);
+      throw;
+    }
     other.install(own.rows(), own.cols(), std::move(forOther));
     install(theirs.rows(), theirs.cols(), std::move(forThis));
   }

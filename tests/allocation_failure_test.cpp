@@ -24,6 +24,7 @@ namespace {
 // keep them.
 struct AllocationState {
   long live = 0;               // allocations not yet released
+  long peak = 0;               // the most that live has reached
   std::size_t armedCount = 0;  // allocations attempted since arming
   std::size_t failAt = 0;      // 0 when disarmed; else the attempt that fails
   bool failed = false;         // whether the armed failure has been thrown
@@ -37,6 +38,7 @@ void* allocate(std::size_t size) {
   void* p = std::malloc(size == 0 ? 1 : size);
   if (p == nullptr) throw std::bad_alloc();
   ++state.live;
+  if (state.live > state.peak) state.peak = state.live;
   return p;
 }
 
@@ -160,6 +162,9 @@ struct Case {
   Changes changes;
   // Whether a failed run leaves even the operands that the operation changes as they were.
   bool unchangedOnFailure;
+  // Whether it allocates when a is exactly a Matrix, as every case but one does: an exact
+  // matrix swapped with itself has nothing to do.
+  bool allocatesForExactA = true;
 };
 
 // False when something else has taken over operator new, as valgrind does unless told
@@ -227,7 +232,7 @@ TEST(AllocationFailureTest, EveryAllocatingOperationFailsCleanly) {
        Changes::aAndC, true},
       {"swap with itself", [](Operands& ops, RunOutput&) { ops.a.swap(ops.a); },
        [](const Operands& ops, const RunOutput&) { EXPECT_EQ(elementsOf(ops.a), initialA); },
-       Changes::a, true},
+       Changes::a, true, false},
       {"assignment", [](Operands& ops, RunOutput& out) { out.returnedMatrix = &(ops.a = ops.c); },
        [](const Operands& ops, const RunOutput& out) {
          EXPECT_EQ(out.returnedMatrix, &ops.a);
@@ -350,8 +355,12 @@ TEST(AllocationFailureTest, EveryAllocatingOperationFailsCleanly) {
         if (threwOther) break;
       }
       EXPECT_TRUE(succeeded) << "never succeeded within " << attemptLimit << " allocations";
-      // Every case allocates, so its first run must fail; otherwise nothing was tested.
-      EXPECT_GT(failedRuns, 0) << "no allocation was ever made to fail";
+      // A case that allocates must fail its first run; otherwise nothing was tested.
+      if (c.allocatesForExactA || placement.a != Kind::exact) {
+        EXPECT_GT(failedRuns, 0) << "no allocation was ever made to fail";
+      } else {
+        EXPECT_EQ(failedRuns, 0) << "an allocation where none was needed";
+      }
     }
   }
 }
@@ -383,6 +392,52 @@ TEST(AllocationFailureTest, RaggedRowsAllocateNoElements) {
 // Hands an object's address to code that the compiler cannot see, so that it must build the object
 // as written: an allocation that nothing reads may otherwise be left out, and its count with it.
 void escape(const void* object) { asm volatile("" : : "r"(object) : "memory"); }
+
+// What large matrices pay for the guarantee that a failed allocation loses no values: the element
+// arrays each operation on exact matrices allocates, and how many more than its operands' are
+// alive at once. A swap fills a new array for each side, but releases the first side's array
+// before it allocates the second; an assignment installs its copy of the source.
+TEST(AllocationFailureTest, ExactMatricesAllocateOnlyWhatTheGuaranteeNeeds) {
+  ASSERT_TRUE(replacementIsActive()) << "the replacement operator new is not in use";
+  struct Operation {
+    const char* name;
+    std::function<void(Matrix<int>& a, Matrix<int>& c)> run;
+    std::size_t allocations;
+    long beyondOperands;  // arrays alive at the peak besides those of a and c
+  };
+  const Operation operations[] = {
+      {"copy construction",
+       [](Matrix<int>& a, Matrix<int>&) {
+         const Matrix<int> copy(a);
+         escape(&copy);
+       },
+       1, 1},
+      {"resize", [](Matrix<int>& a, Matrix<int>&) { a.resize(3, 3); }, 1, 1},
+      {"swap", [](Matrix<int>& a, Matrix<int>& c) { a.swap(c); }, 2, 1},
+      {"swap with itself", [](Matrix<int>& a, Matrix<int>&) { a.swap(a); }, 0, 0},
+      {"assignment", [](Matrix<int>& a, Matrix<int>& c) { a = c; }, 1, 1},
+      {"assignment to itself",
+       [](Matrix<int>& a, Matrix<int>&) {
+         const Matrix<int>& self = a;
+         a = self;
+       },
+       1, 1},
+  };
+  for (const Operation& operation : operations) {
+    SCOPED_TRACE(operation.name);
+    Matrix<int> a = matrixFrom(initialA);
+    Matrix<int> c = matrixFrom(initialC);
+    const long operands = state.live;
+    state.peak = operands;
+    const std::size_t allocations = allocationsMadeBy([&] { operation.run(a, c); });
+    // Read before any failure is recorded, which allocates.
+    const long peak = state.peak;
+    const long after = state.live;
+    EXPECT_EQ(allocations, operation.allocations);
+    EXPECT_EQ(peak - operands, operation.beyondOperands);
+    EXPECT_EQ(after, operands) << "arrays leaked or released twice";
+  }
+}
 
 // A shape without elements holds no array, and every view's base part is such a shape: making,
 // copying or emptying one allocates nothing.
