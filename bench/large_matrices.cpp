@@ -8,7 +8,8 @@
 //                                    allocated and filled before the array it replaces is
 //                                    released, with no more arrays alive than that needs (a swap
 //                                    releases the first side's array before it allocates the
-//                                    second side's; an assignment copies the source once)
+//                                    second side's; an assignment copies the source and swaps
+//                                    with the copy)
 //                allocate-all-first  raw arrays, every new array allocated and filled before any
 //                                    old one is released (a swap allocates both first; an
 //                                    assignment copies the source and swaps with the copy)
@@ -69,11 +70,11 @@ void swapLibraryOrder(Raw& a, Raw& b) {
   a.elements = forA;
 }
 
-// A copy of b, then a's array released.
+// A copy of b and a swap with it.
 void assignLibraryOrder(Raw& a, const Raw& b) {
-  int* copy = copyOf(b);
-  release(a.elements);
-  a = Raw{b.rows, b.cols, copy};
+  Raw copy{b.rows, b.cols, copyOf(b)};
+  swapLibraryOrder(a, copy);
+  release(copy.elements);
 }
 
 void resizeLibraryOrder(Raw& a, int rows, int cols) {

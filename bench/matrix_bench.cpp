@@ -189,7 +189,7 @@ BENCHMARK_CAPTURE(Reference, CopyConstruct, [](const RawMatrix& a, const RawMatr
   return reference::copyOf(a);
 })->Apply(sizes);
 
-// A copy of the source, whose array replaces the target's.
+// Copy-and-swap: a copy of the source, then a new array for each side of the swap.
 BENCHMARK_CAPTURE(Library, Assign,
                   [](Matrix<int>& target, const Matrix<int>& source) { target = source; })
     ->Apply(sizes)

@@ -1,8 +1,8 @@
 // The raw-array reference: the library's operations on plain heap arrays, with the same naive
-// loops, the same assignment (a copy of the source, installed) and the same number and size of
-// allocations, but no virtual calls and no checks. Only arrays that a caller could read before
-// writing are zeroed, and every loop reads its counts and array pointers once, as careful code on
-// raw arrays does: it is the floor for what the virtual interface costs.
+// loops, the same copy-and-swap assignment and the same number and size of allocations, but no
+// virtual calls and no checks. Only arrays that a caller could read before writing are zeroed,
+// and every loop reads its counts and array pointers once, as careful code on raw arrays does:
+// it is the floor for what the virtual interface costs.
 #pragma once
 
 #include <cstddef>
@@ -75,13 +75,20 @@ inline RawMatrix copyOf(const RawMatrix& source) {
   return result;
 }
 
-// The library's assignment to an exact matrix: a copy of the source, whose array then replaces
-// the target's, so that a failed allocation would leave the target as it was.
+// The library's swap of exact matrices, array for array: a new array for each side, filled
+// from the other; the first side's array goes before the second new one is allocated.
+inline void exchange(RawMatrix& a, RawMatrix& b) {
+  RawMatrix forB = copyOf(a);
+  a.elements.reset();
+  RawMatrix forA = copyOf(b);
+  b = std::move(forB);
+  a = std::move(forA);
+}
+
+// The library's copy-and-swap assignment: a copy of the source, swapped with the target.
 inline void assign(RawMatrix& target, const RawMatrix& source) {
   RawMatrix copy = copyOf(source);
-  target.rows = copy.rows;
-  target.cols = copy.cols;
-  target.elements = std::move(copy.elements);
+  exchange(target, copy);
 }
 
 inline RawMatrix multiply(const RawMatrix& a, const RawMatrix& b) {

@@ -127,11 +127,10 @@ class Matrix {
 
   /// Makes this matrix an independent copy of source and returns it. Copies the source, then
   /// swaps with the copy through the virtual swap, so self-assignment keeps shape and values
-  /// and a failed allocation leaves this matrix as it was. An exact Matrix of an arithmetic T,
-  /// whose swap no override can watch, takes the copy's array instead: one new array in all.
+  /// and a failed allocation leaves this matrix as it was.
   virtual Matrix& operator=(const Matrix& source) {
     Matrix copy(source);
-    matrix_detail::dispatch<T>([&](auto access) { takeCopy(access, copy); }, *this);
+    swap(copy);
     return *this;
   }
 
@@ -426,18 +425,6 @@ class Matrix {
     const int rowCount = source.rows();
     const int colCount = source.cols();
     install(rowCount, colCount, copyOfElements(source, rowCount, colCount));
-  }
-
-  // The end of an assignment to an exact matrix, where the swap with the copy would be
-  // invisible: the copy's array is installed as it is.
-  void takeCopy(matrix_detail::DirectAccess<T> /*direct*/, Matrix& copy) noexcept {
-    install(copy.rows, copy.cols, std::move(copy.elements));
-  }
-
-  // Anywhere else, the virtual swap.
-  template <typename Access>
-  void takeCopy(Access /*access*/, Matrix& copy) {
-    swap(copy);
   }
 
   // swap of two exact matrices: no override can see how the values move, so both new arrays

@@ -396,7 +396,7 @@ void escape(const void* object) { asm volatile("" : : "r"(object) : "memory"); }
 // What large matrices pay for the guarantee that a failed allocation loses no values: the element
 // arrays each operation on exact matrices allocates, and how many more than its operands' are
 // alive at once. A swap fills a new array for each side, but releases the first side's array
-// before it allocates the second; an assignment installs its copy of the source.
+// before it allocates the second; an assignment copies the source and swaps with the copy.
 TEST(AllocationFailureTest, ExactMatricesAllocateOnlyWhatTheGuaranteeNeeds) {
   ASSERT_TRUE(replacementIsActive()) << "the replacement operator new is not in use";
   struct Operation {
@@ -415,13 +415,13 @@ TEST(AllocationFailureTest, ExactMatricesAllocateOnlyWhatTheGuaranteeNeeds) {
       {"resize", [](Matrix<int>& a, Matrix<int>&) { a.resize(3, 3); }, 1, 1},
       {"swap", [](Matrix<int>& a, Matrix<int>& c) { a.swap(c); }, 2, 1},
       {"swap with itself", [](Matrix<int>& a, Matrix<int>&) { a.swap(a); }, 0, 0},
-      {"assignment", [](Matrix<int>& a, Matrix<int>& c) { a = c; }, 1, 1},
+      {"assignment", [](Matrix<int>& a, Matrix<int>& c) { a = c; }, 3, 2},
       {"assignment to itself",
        [](Matrix<int>& a, Matrix<int>&) {
          const Matrix<int>& self = a;
          a = self;
        },
-       1, 1},
+       3, 2},
   };
   for (const Operation& operation : operations) {
     SCOPED_TRACE(operation.name);
