@@ -7,9 +7,9 @@
 //                library-order       raw arrays in the library's order: each replacement is
 //                                    allocated and filled before the array it replaces is
 //                                    released, with no more arrays alive than that needs (a swap
-//                                    releases the first side's array before it allocates the
-//                                    second side's; an assignment copies the source and swaps
-//                                    with the copy)
+//                                    releases the second side's array once its values are in
+//                                    the first side's new one; an assignment copies the source
+//                                    and swaps with the copy)
 //                allocate-all-first  raw arrays, every new array allocated and filled before any
 //                                    old one is released (a swap allocates both first; an
 //                                    assignment copies the source and swaps with the copy)
@@ -58,12 +58,12 @@ void release(int* elements) {
   delete[] elements;
 }
 
-// Each side's new array before that side's old one goes, a's released before b's is copied.
+// Each side's new array before that side's old one goes, b's released before a's is copied.
 void swapLibraryOrder(Raw& a, Raw& b) {
-  int* forB = copyOf(a);
-  release(a.elements);
   int* forA = copyOf(b);
   release(b.elements);
+  int* forB = copyOf(a);
+  release(a.elements);
   std::swap(a.rows, b.rows);
   std::swap(a.cols, b.cols);
   b.elements = forB;

@@ -76,11 +76,11 @@ inline RawMatrix copyOf(const RawMatrix& source) {
 }
 
 // The library's swap of exact matrices, array for array: a new array for each side, filled
-// from the other; the first side's array goes before the second new one is allocated.
+// from the other; the second side's array goes before the second new one is allocated.
 inline void exchange(RawMatrix& a, RawMatrix& b) {
-  RawMatrix forB = copyOf(a);
-  a.elements.reset();
   RawMatrix forA = copyOf(b);
+  b.elements.reset();
+  RawMatrix forB = copyOf(a);
   b = std::move(forB);
   a = std::move(forA);
 }

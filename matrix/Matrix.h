@@ -428,23 +428,24 @@ class Matrix {
   }
 
   // swap of two exact matrices: no override can see how the values move, so both new arrays
-  // are filled from the old ones and installed by steps that cannot throw. This matrix's array
-  // goes as soon as its values are in the other's new one, so that three arrays are alive at
-  // most and the allocator can hand its memory straight back for the second; if that allocation
-  // fails, this matrix takes the first. A failure therefore leaves both matrices with their
-  // values; swapping with itself changes nothing.
+  // are filled from the old ones and installed by steps that cannot throw. The other matrix's
+  // array goes as soon as its values are in this one's new array, so that three arrays are alive
+  // at most and the allocator hands that memory straight back for the second: in an assignment
+  // the other matrix is the copy, and the heap then neither grows nor shrinks at every call. If
+  // the second allocation fails, the other matrix takes the first. A failure therefore leaves
+  // both matrices with their values; swapping with itself changes nothing.
   void exchange(matrix_detail::DirectAccess<T> /*direct*/, Matrix& other) {
     if (&other == this) return;
     using Access = matrix_detail::DirectAccess<T>;
     const auto own = Access::read(*this);
     const auto theirs = Access::read(other);
-    std::unique_ptr<T[]> forOther = copyOfElements(own, own.rows(), own.cols());
-    elements.reset();
-    std::unique_ptr<T[]> forThis;
+    std::unique_ptr<T[]> forThis = copyOfElements(theirs, theirs.rows(), theirs.cols());
+    other.elements.reset();
+    std::unique_ptr<T[]> forOther;
     try {
-      forThis = copyOfElements(theirs, theirs.rows(), theirs.cols());
+      forOther = copyOfElements(own, own.rows(), own.cols());
     } catch (...) {
-      elements = std::move(forOther);
+      other.elements = std::move(forThis);
       throw;
     }
     other.install(own.rows(), own.cols(), std::move(forOther));

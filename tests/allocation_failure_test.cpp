@@ -395,7 +395,7 @@ void escape(const void* object) { asm volatile("" : : "r"(object) : "memory"); }
 
 // What large matrices pay for the guarantee that a failed allocation loses no values: the element
 // arrays each operation on exact matrices allocates, and how many more than its operands' are
-// alive at once. A swap fills a new array for each side, but releases the first side's array
+// alive at once. A swap fills a new array for each side, but releases the other side's array
 // before it allocates the second; an assignment copies the source and swaps with the copy.
 TEST(AllocationFailureTest, ExactMatricesAllocateOnlyWhatTheGuaranteeNeeds) {
   ASSERT_TRUE(replacementIsActive()) << "the replacement operator new is not in use";
