@@ -62,8 +62,14 @@ struct Stored {
   int cols() const { return colCount; }
   int rowBound() const { return rowCount; }
   int colBound() const { return colCount; }
-  T get(int row, int col) const { return data[entryIndex(row, col, colCount)]; }
-  void set(int row, int col, T value) const { data[entryIndex(row, col, colCount)] = value; }
+  // entryIndex written out: even inlined, its parameters cost an unoptimised build a store and a
+  // load each at every element.
+  MATRIX_ALWAYS_INLINE T get(int row, int col) const {
+    return data[static_cast<std::ptrdiff_t>(row - 1) * colCount + (col - 1)];
+  }
+  MATRIX_ALWAYS_INLINE void set(int row, int col, T value) const {
+    data[static_cast<std::ptrdiff_t>(row - 1) * colCount + (col - 1)] = value;
+  }
 
   int rowCount;
   int colCount;

@@ -34,19 +34,40 @@
 #endif
 #endif
 
-// With clang, optimised builds force the loop frames and the lambdas they run for each row,
-// column and element inline: both together keep the counts of the virtual path's loops in
-// registers; g++ gets nothing from them (bench/inline_devices.sh counts both). Unoptimised builds
-// keep them as calls, for debuggers. Define either before including the library to override it.
+// Forced inlining. MATRIX_ALWAYS_INLINE marks the library's own helpers: the loop frames,
+// element access on the direct path, element arithmetic. MATRIX_INLINE_LAMBDA marks the lambdas
+// the frames run for each row, column and element, which are the operations' own code.
+//
+// In optimised builds clang forces both, which together keep the counts of the virtual path's
+// loops in registers; g++ gets nothing from them there and decides alone
+// (bench/inline_devices.sh counts both).
+//
+// At -O0 both compilers force both: there every layer would otherwise be a call at every
+// element, about a dozen per multiply-add, and a debug build would run several times the
+// instructions of the same loops written out (bench/debug_builds.sh). Code inlined at -O0 keeps
+// its lines and its variables, so a debugger still breaks and steps in Matrix's members, in
+// their lambdas and in the user's overrides, each inlined call a frame of its own with its
+// locals (with clang, gdb shows what a lambda captured in the frame that owns it, not in the
+// lambda's). The helpers are also marked artificial, for debuggers that tell the user's code by
+// it.
+//
+// Define either macro before including the library to override it: inline, and nothing, leave
+// it to the compiler.
 #ifndef MATRIX_ALWAYS_INLINE
-#if defined(__clang__) && defined(__OPTIMIZE__)
+#if defined(__GNUC__) && !defined(__OPTIMIZE__)  // clang defines __GNUC__ too
+#if __has_attribute(artificial)
+#define MATRIX_ALWAYS_INLINE __attribute__((always_inline, artificial)) inline
+#else
+#define MATRIX_ALWAYS_INLINE __attribute__((always_inline)) inline
+#endif
+#elif defined(__clang__)
 #define MATRIX_ALWAYS_INLINE __attribute__((always_inline)) inline
 #else
 #define MATRIX_ALWAYS_INLINE inline
 #endif
 #endif
 #ifndef MATRIX_INLINE_LAMBDA
-#if defined(__clang__) && defined(__OPTIMIZE__)
+#if defined(__clang__) || (defined(__GNUC__) && !defined(__OPTIMIZE__))
 #define MATRIX_INLINE_LAMBDA __attribute__((always_inline))
 #else
 #define MATRIX_INLINE_LAMBDA

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "config.h"
 #include "errors.h"
 
 namespace matrix_detail {
@@ -37,23 +38,24 @@ constexpr bool isElementType =
                        std::is_copy_constructible<T>, std::is_copy_assignable<T>,
                        HasElementOperators<T>>;
 
-// The three element operations, as the function objects applyWrapping takes: <functional> would
-// be a large header to include for them.
+// The three element operations, named for applyWrapping: <functional> would be a large header
+// to include for them. Integral elements are combined by applyWrapping itself, so that an
+// unoptimised build makes no call per operator for them; other elements through operator().
 struct Plus {
   template <typename A>
-  auto operator()(const A& a, const A& b) const {
+  MATRIX_ALWAYS_INLINE auto operator()(const A& a, const A& b) const {
     return a + b;
   }
 };
 struct Minus {
   template <typename A>
-  auto operator()(const A& a, const A& b) const {
+  MATRIX_ALWAYS_INLINE auto operator()(const A& a, const A& b) const {
     return a - b;
   }
 };
 struct Times {
   template <typename A>
-  auto operator()(const A& a, const A& b) const {
+  MATRIX_ALWAYS_INLINE auto operator()(const A& a, const A& b) const {
     return a * b;
   }
 };
@@ -62,10 +64,21 @@ struct Times {
 // least their width (never a type that promotes back to int) and converted back: they wrap
 // modulo 2^N. Other element types use their own operator.
 template <typename T, typename Operation>
-T applyWrapping(T a, T b, Operation operation) {
+MATRIX_ALWAYS_INLINE T applyWrapping(T a, T b, Operation operation) {
   if constexpr (std::is_integral_v<T>) {
     using Wide = std::common_type_t<std::make_unsigned_t<T>, unsigned>;
-    return static_cast<T>(operation(static_cast<Wide>(a), static_cast<Wide>(b)));
+    static_assert(std::is_same_v<Operation, Plus> || std::is_same_v<Operation, Minus> ||
+                      std::is_same_v<Operation, Times>,
+                  "applyWrapping combines with Plus, Minus or Times");
+    if constexpr (std::is_same_v<Operation, Plus>) {
+      return static_cast<T>(static_cast<Wide>(a) + static_cast<Wide>(b));
+    } else if constexpr (std::is_same_v<Operation, Minus>) {
+      return static_cast<T>(static_cast<Wide>(a) - static_cast<Wide>(b));
+    } else {
+      // Unsigned products commute; in this order g++ -O2 needs no register copy per product in
+      // the virtual path's multiply (bench/inline_devices.sh).
+      return static_cast<T>(static_cast<Wide>(b) * static_cast<Wide>(a));
+    }
   } else {
     return operation(a, b);
   }

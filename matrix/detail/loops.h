@@ -12,6 +12,8 @@
 namespace matrix_detail {
 
 // A visit that returns bool stops its loop by returning false; the frame then returns false.
+// The frames call their visits through a reference: g++, inlining a visit at -O0, then keeps
+// the closure's address, and a debugger shows what the visit captured.
 template <typename Visit>
 MATRIX_ALWAYS_INLINE bool visitAt(Visit& visit, int k) {
   if constexpr (std::is_void_v<decltype(visit(k))>) {
@@ -40,11 +42,17 @@ MATRIX_ALWAYS_INLINE bool countUp(Bound bound, Visit visit) {
 
 // The same over a bound known in advance, which no visit can change. Counting from 0 below it,
 // a bound of INT_MAX needs no stop of its own, and the loop has one exit, which lets compilers
-// vectorise it.
+// vectorise it. The loop calls the visit itself, not visitAt: at -O0 that is a layer fewer at
+// every element.
 template <typename Visit>
 MATRIX_ALWAYS_INLINE bool countUp(int bound, Visit visit) {
-  for (int k = 0; k < bound; ++k) {
-    if (!visitAt(visit, k + 1)) return false;
+  Visit& each = visit;  // as visitAt takes it
+  if constexpr (std::is_void_v<decltype(each(1))>) {
+    for (int k = 0; k < bound; ++k) each(k + 1);
+  } else {
+    for (int k = 0; k < bound; ++k) {
+      if (!each(k + 1)) return false;
+    }
   }
   return true;
 }
@@ -54,11 +62,12 @@ MATRIX_ALWAYS_INLINE bool countUp(int bound, Visit visit) {
 // which loop it left.
 template <typename Visit>
 MATRIX_ALWAYS_INLINE bool eachPosition(int rowCount, int colCount, Visit visit) {
+  Visit& each = visit;  // as visitAt takes it
   for (int i = 0; i < rowCount; ++i) {
     for (int j = 0; j < colCount; ++j) {
-      if constexpr (std::is_void_v<decltype(visit(i + 1, j + 1))>) {
-        visit(i + 1, j + 1);
-      } else if (!visit(i + 1, j + 1)) {
+      if constexpr (std::is_void_v<decltype(each(i + 1, j + 1))>) {
+        each(i + 1, j + 1);
+      } else if (!each(i + 1, j + 1)) {
         return false;
       }
     }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "config.h"
 #include "errors.h"
 
 namespace matrix_detail {
@@ -39,7 +40,7 @@ std::unique_ptr<T[]> allocateElements(int rowCount, int colCount, Fill fill) {
 // The entry of (row, col), 1-based, in a row-major array of colCount columns. Signed, so that
 // compilers may step through a row or a column instead of multiplying at every position;
 // positions inside the array never overflow it.
-inline std::ptrdiff_t entryIndex(int row, int col, int colCount) {
+MATRIX_ALWAYS_INLINE std::ptrdiff_t entryIndex(int row, int col, int colCount) {
   return static_cast<std::ptrdiff_t>(row - 1) * colCount + (col - 1);
 }
 
