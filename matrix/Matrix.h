@@ -910,6 +910,14 @@ bool operator!=(const Matrix<T>& /*a*/, const Matrix<U>& /*b*/) {
   return true;
 }
 
+// With MATRIX_EXTERN_TEMPLATES (detail/config.h), Matrix and its free functions for the common
+// element types are compiled once, in src/instantiations.cpp, instead of here.
+#if MATRIX_EXTERN_TEMPLATES
+#include "detail/instances.h"
+MATRIX_DETAIL_MATRIX_INSTANCES(extern template)
+MATRIX_DETAIL_REQUIRE_INSTANCES
+#endif
+
 // The library's views belong to every translation unit that uses a Matrix: each operation
 // recognises them, with the same definition everywhere.
 #include "Views.h"  // IWYU pragma: export
