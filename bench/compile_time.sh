@@ -11,27 +11,37 @@
 #
 # Every compile of a round runs once, in turn, so that a machine that slows down for a while
 # slows all of them; the table gives the median wall time of the rounds and its ratio to the
-# base unit of the same compiler and level. The compiled instantiation itself is built once per
-# compiler and level, and its time is printed under the table; with it, the "all" unit is then
-# linked and run, so that a broken instantiation stops the script.
+# base unit of the same compiler and level. Wall times on a shared machine move by a fifth or
+# more from one run of the script to the next: --instructions counts the instructions of each
+# compile instead (callgrind, every process of it), the same from run to run, which is the figure
+# to compare changes by. The compiled instantiation itself is built once per compiler and level,
+# and its time is printed under the table; with it, the "all" unit is then linked and run, so
+# that a broken instantiation stops the script.
 #
-#   bench/compile_time.sh [--runs N] [--compilers "g++ clang++"] [--levels "-O0 -O2"] [--out DIR]
-#     --runs N       rounds (default 7)
-#     --compilers    the compilers (default g++ and clang++)
-#     --levels       the optimisation levels (default -O0 and -O2)
-#     --out DIR      objects and timings (default build/compile-time)
+#   bench/compile_time.sh [--runs N] [--instructions] [--compilers "g++ clang++"]
+#                         [--levels "-O0 -O2"] [--jobs N] [--out DIR]
+#     --runs N        rounds (default 7)
+#     --instructions  millions of instructions of each compile, counted once, instead of seconds
+#     --compilers     the compilers (default g++ and clang++)
+#     --levels        the optimisation levels (default -O0 and -O2)
+#     --jobs N        callgrind runs at once with --instructions (default: one per core)
+#     --out DIR       objects and timings (default build/compile-time)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=7
+instructions=false
 compilers="g++ clang++"
 levels="-O0 -O2"
+parallel=$(nproc)
 out=build/compile-time
 while (($#)); do
   case "$1" in
     --runs) runs="$2"; shift 2 ;;
+    --instructions) instructions=true; shift ;;
     --compilers) compilers="$2"; shift 2 ;;
     --levels) levels="$2"; shift 2 ;;
+    --jobs) parallel="$2"; shift 2 ;;
     --out) out="$2"; shift 2 ;;
     *) echo "unknown argument $1 (see the top of $0)" >&2; exit 2 ;;
   esac
@@ -39,6 +49,9 @@ done
 ((runs >= 1)) || { echo "--runs must be at least 1" >&2; exit 2; }
 command -v python3 >/dev/null || { echo "python3 is needed" >&2; exit 2; }
 ((BASH_VERSINFO[0] >= 5)) || { echo "bash 5 is needed (EPOCHREALTIME)" >&2; exit 2; }
+if $instructions; then
+  command -v valgrind >/dev/null || { echo "valgrind is needed (apt-get install valgrind)" >&2; exit 2; }
+fi
 
 rm -rf "${out:?}"
 mkdir -p "$out/src" "$out/obj"
@@ -89,36 +102,53 @@ for cxx in $compilers; do
   done
 done
 
-printf '=== %d rounds of %d compiles\n' "$runs" "${#commands[@]}"
 : >"$out/times"
-for ((round = 1; round <= runs; round++)); do
-  for entry in "${commands[@]}"; do
-    start=$EPOCHREALTIME
-    eval "${entry#*|}"
-    end=$EPOCHREALTIME
-    printf '%s|%s|%s\n' "${entry%%|*}" "$start" "$end" >>"$out/times"
+if $instructions; then
+  # Each compile once under callgrind, all its processes (driver, compiler, assembler) counted;
+  # one line per compile: name|0|millions of instructions.
+  printf '=== instructions of %d compiles, %d at once\n' "${#commands[@]}" "$parallel"
+  mkdir -p "$out/counts"
+  for k in "${!commands[@]}"; do
+    entry=${commands[$k]}
+    printf '%s\0' "$k" "${entry%%|*}" "valgrind --tool=callgrind --trace-children=yes --callgrind-out-file=/dev/null --log-file=$out/counts/$k.%p ${entry#*|}"
+  done | xargs -0 -n 3 -P "$parallel" sh -c 'eval "$2" >/dev/null 2>&1 &&
+    printf "%s|0|%s\n" "$1" "$(cat "'"$out"'/counts/$0".* | awk "/Collected :/ { s += \$NF } END { print s / 1e6 }")"' \
+    >>"$out/times"
+  unit="M instructions"
+else
+  printf '=== %d rounds of %d compiles\n' "$runs" "${#commands[@]}"
+  for ((round = 1; round <= runs; round++)); do
+    for entry in "${commands[@]}"; do
+      start=$EPOCHREALTIME
+      eval "${entry#*|}"
+      end=$EPOCHREALTIME
+      printf '%s|%s|%s\n' "${entry%%|*}" "$start" "$end" >>"$out/times"
+    done
+    printf '.'
   done
-  printf '.'
-done
-printf '\n'
+  printf '\n'
+  unit=seconds
+fi
 
-python3 - "$out/times" "$out/instances" <<'EOF'
-import collections, statistics, sys
+UNIT="$unit" python3 - "$out/times" "$out/instances" "${commands[@]%%|*}" <<'EOF'
+import collections, os, statistics, sys
 
 times = collections.defaultdict(list)
 for line in open(sys.argv[1]):
     name, start, end = line.rstrip("\n").split("|")
     times[name].append(float(end) - float(start))
 median = {name: statistics.median(values) for name, values in times.items()}
+unit = os.environ["UNIT"]
+digits = 0 if unit != "seconds" else 2
 
 print()
-print("| unit | compiler | level | build | seconds | ratio to base |")
+print(f"| unit | compiler | level | build | {unit} | ratio to base |")
 print("|---|---|---|---|---|---|")
-for name in times:
+for name in sys.argv[3:]:
     cxx, level, kind, *mode = name.split(" ")
     base = median[f"{cxx} {level} base"]
     build = mode[0] if mode else ""
-    print(f"| {kind} | {cxx} | {level} | {build} | {median[name]:.2f} | {median[name] / base:.2f} |")
+    print(f"| {kind} | {cxx} | {level} | {build} | {median[name]:.{digits}f} | {median[name] / base:.2f} |")
 print()
 for line in open(sys.argv[2]):
     cxx, level, start, end = line.split()
