@@ -7,7 +7,6 @@
 
 #if MATRIX_DETAIL_CAN_BUILD
 
-#include <cmath>
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
@@ -21,6 +20,7 @@
 #include "detail/access.h"
 #include "detail/elements.h"
 #include "detail/errors.h"
+#include "detail/floating.h"
 #include "detail/functions.h"
 #include "detail/loops.h"
 #include "detail/render.h"
@@ -763,7 +763,7 @@ template <typename T>
                                       const auto value = static_cast<Result>(own.get(i, j));
                                       squares += value * value;
                                     });
-        return std::sqrt(squares);
+        return matrix_detail::squareRoot(squares);
       },
       m);
 }
