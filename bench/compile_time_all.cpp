@@ -74,7 +74,8 @@ bool exercise() {
 
 }  // namespace
 
-int main() {
+// An exception would end the program, as a failure should.
+int main() {  // NOLINT(bugprone-exception-escape)
   const bool ok = exercise<int>() && exercise<long long>() && exercise<double>();
   return ok ? 0 : 1;
 }

@@ -26,6 +26,8 @@
 // function that takes no function of the caller's. frobeniusNorm is left out, since a function
 // whose return type is deduced is instantiated wherever it is used all the same; so are transform
 // and forEach, which run the caller's function.
+// HOW is a keyword or two, which parentheses would break.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define MATRIX_DETAIL_MATRIX_INSTANCE(HOW, T)                        \
   HOW class Matrix<T>;                                               \
   HOW Matrix<T> operator+<T>(const Matrix<T>&, const Matrix<T>&);    \
@@ -64,6 +66,7 @@
   HOW class ReadOnlyView<T>;                \
   HOW class ReadOnlyTransposedView<T>;      \
   HOW class ReadOnlyBlockView<T>;
+// NOLINTEND(bugprone-macro-parentheses)
 
 // Matrix<T> and its free functions for every type of the list.
 #define MATRIX_DETAIL_MATRIX_INSTANCES(HOW)     \
