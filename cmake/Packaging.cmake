@@ -14,10 +14,12 @@ and a pkg-config file.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_GENERATOR DEB)
 
-# Debian names a package of headers lib<name>-dev; headers serve every architecture. DEB
-# installs under /usr.
+# Debian names a package of headers lib<name>-dev; headers serve every architecture, the compiled
+# instantiation (MATRIX_INSTALL_INSTANCES) only the one it is built for. DEB installs under /usr.
 set(CPACK_DEBIAN_PACKAGE_NAME libmatrix-dev)
-set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE all)
+if(NOT MATRIX_INSTALL_INSTANCES)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE all)
+endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 

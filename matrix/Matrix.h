@@ -7,7 +7,6 @@
 
 #if MATRIX_DETAIL_CAN_BUILD
 
-#include <cmath>
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
@@ -21,6 +20,7 @@
 #include "detail/access.h"
 #include "detail/elements.h"
 #include "detail/errors.h"
+#include "detail/floating.h"
 #include "detail/functions.h"
 #include "detail/loops.h"
 #include "detail/render.h"
@@ -781,7 +781,7 @@ template <typename T>
                                       const auto value = static_cast<Result>(own.get(i, j));
                                       squares += value * value;
                                     });
-        return std::sqrt(squares);
+        return matrix_detail::squareRoot(squares);
       },
       m);
 }
@@ -927,6 +927,14 @@ bool operator!=(const Matrix<T>& /*a*/, const Matrix<U>& /*b*/) {
   matrix_detail::refuseMixedElements<T, U>();
   return true;
 }
+
+// With MATRIX_EXTERN_TEMPLATES (detail/config.h), Matrix and its free functions for the common
+// element types are compiled once, in src/instantiations.cpp, instead of here.
+#if MATRIX_EXTERN_TEMPLATES
+#include "detail/instances.h"
+MATRIX_DETAIL_MATRIX_INSTANCES(extern template)
+MATRIX_DETAIL_REQUIRE_INSTANCES
+#endif
 
 // The library's views belong to every translation unit that uses a Matrix: each operation
 // recognises them, with the same definition everywhere.

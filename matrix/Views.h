@@ -398,4 +398,11 @@ class ReadOnlyBlockView : public ReadOnlyView<T> {
   matrix_detail::BlockPlace<const Matrix<T>> place;
 };
 
+// With MATRIX_EXTERN_TEMPLATES (detail/config.h), the views of the common element types are
+// compiled once, in src/instantiations.cpp, instead of here.
+#if MATRIX_EXTERN_TEMPLATES
+#include "detail/instances.h"
+MATRIX_DETAIL_VIEW_INSTANCES(extern template)
+#endif
+
 #endif  // MATRIX_DETAIL_CAN_BUILD

@@ -92,3 +92,15 @@
 #define MATRIX_HAS_RTTI 0
 #endif
 #endif
+
+// Whether Matrix, its free functions and its views come compiled for the common element types
+// (int, unsigned, long, long long, float, double; see detail/instances.h). 1 declares them
+// explicitly instantiated elsewhere (extern template), so a translation unit that uses them does
+// not compile them, and the program links src/instantiations.cpp, compiled by the same compiler
+// and standard library and with RTTI as the program has it or not (CMake: link matrix::instances,
+// which also defines this); 0, the default, compiles everything where it is used. Other element
+// types are compiled where they are used either way, and translation units of either setting mix
+// in one program. Define it as 0 or 1 before including the library to choose.
+#ifndef MATRIX_EXTERN_TEMPLATES
+#define MATRIX_EXTERN_TEMPLATES 0
+#endif

@@ -4,7 +4,6 @@
 // IWYU pragma: private, include <matrix/Matrix.h>
 #pragma once
 
-#include <cmath>
 #include <limits>
 #include <ostream>
 #include <type_traits>
@@ -12,6 +11,7 @@
 
 #include "config.h"
 #include "errors.h"
+#include "floating.h"
 
 namespace matrix_detail {
 
@@ -93,7 +93,7 @@ T convertedElement(const U& value) {
   if constexpr (std::is_floating_point_v<U> && std::is_integral_v<T>) {
     constexpr U lowest = static_cast<U>(std::numeric_limits<T>::min());
     constexpr U pastHighest = static_cast<U>(T{1} << (std::numeric_limits<T>::digits - 1)) * 2;
-    if (!(std::trunc(value) >= lowest && value < pastHighest)) fail("Matrix: value out of range");
+    if (!(truncated(value) >= lowest && value < pastHighest)) fail("Matrix: value out of range");
   }
   return static_cast<T>(value);
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <iomanip>
 #include <ios>
 #include <locale>
 #include <sstream>
@@ -35,8 +34,11 @@ std::string renderGrid(Access matrix) {
     // whatever the stored shape is.
     if (i > 1) out << '\n';
     out << '|';
-    countUp(matrix.colBound(),
-            [&](int j) { out << std::setw(3) << printable(matrix.get(i, j)) << '|'; });
+    // A field of width 3, as std::setw(3) sets it, without <iomanip>.
+    countUp(matrix.colBound(), [&](int j) {
+      out.width(3);
+      out << printable(matrix.get(i, j)) << '|';
+    });
     out << '\n';
     border();
   });

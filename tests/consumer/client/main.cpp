@@ -1,7 +1,7 @@
 // A user of the library: derives from Matrix<int> and checks that a library operation, compiled
-// on the user's side of the package, reads elements through the override, that the free functions
-// and read-only views work there too, and that the version header reports
-// MATRIX_EXPECTED_VERSION.
+// on the user's side of the package or in the compiled instantiation, reads elements through the
+// override, that the free functions and read-only views work there too, and that the version
+// header reports MATRIX_EXPECTED_VERSION.
 #include <matrix/Matrix.h>
 #include <matrix/MatrixException.h>
 #include <matrix/Views.h>
@@ -10,6 +10,11 @@
 #include <iostream>
 #include <string>
 #include <utility>
+
+// Built with matrix::instances, or with the instantiation's source compiled beside it.
+#if defined(MATRIX_CLIENT_EXPECTS_INSTANCES) && !MATRIX_EXTERN_TEMPLATES
+#error "the compiled instantiation did not define MATRIX_EXTERN_TEMPLATES as 1"
+#endif
 
 namespace {
 
