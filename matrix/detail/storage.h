@@ -52,20 +52,26 @@ inline int checkedCount(std::size_t count) {
 }
 
 // Copies count elements, in order, into a new array, which cannot overlap the source. g++ at
-// -O2 vectorises no loop that needs a run-time overlap check, so it would copy one element at a
-// time: restrict tells it that there is none, and it calls memcpy. clang vectorises the loop
-// with the check, as it does a plain loop on raw arrays, and restrict would turn it into a call
-// to memcpy there too.
+// -O2 vectorises no loop that needs a run-time overlap check, or whose count may not be a
+// multiple of the vector's, so a plain loop would copy one element at a time. Told by restrict
+// that there is no overlap, it calls memcpy for the blocks of eight at -O2 and vectorises them at
+// -O3, as it treats a plain loop on raw arrays. clang vectorises the plain loop with the check,
+// and blocks or restrict would make it slower.
 #if defined(__GNUC__) && !defined(__clang__)
-#define MATRIX_DETAIL_DISJOINT __restrict
-#else
-#define MATRIX_DETAIL_DISJOINT
-#endif
 template <typename T>
-void copyIntoNew(const T* MATRIX_DETAIL_DISJOINT from, T* MATRIX_DETAIL_DISJOINT to,
-                 std::size_t count) {
+void copyIntoNew(const T* __restrict from, T* __restrict to, std::size_t count) {
+  constexpr std::size_t block = 8;
+  std::size_t k = 0;
+  for (; k + block <= count; k += block) {
+    for (std::size_t b = 0; b < block; ++b) to[k + b] = from[k + b];
+  }
+  for (; k < count; ++k) to[k] = from[k];
+}
+#else
+template <typename T>
+void copyIntoNew(const T* from, T* to, std::size_t count) {
   for (std::size_t k = 0; k < count; ++k) to[k] = from[k];
 }
-#undef MATRIX_DETAIL_DISJOINT
+#endif
 
 }  // namespace matrix_detail
