@@ -18,7 +18,8 @@
 // and floating-point literals and of the usual counts, and the unsigned type of int's width.
 // Every translation unit pays for each type on the list, used or not, because naming
 // Matrix<T> there instantiates the class itself (its member declarations, and std::unique_ptr<T[]>
-// with them): about 4% of the compile time of a trivial translation unit per type. A type off the
+// with them), a measurable part of a trivial translation unit's compile time per type (see
+// bench/compile_time.sh). A type off the
 // list works as it does header-only, compiled wherever it is used.
 //
 // What is compiled of each type: the class Matrix<T>, which is every member but the member
