@@ -19,8 +19,8 @@
 // Every translation unit pays for each type on the list, used or not, because naming
 // Matrix<T> there instantiates the class itself (its member declarations, and std::unique_ptr<T[]>
 // with them), a measurable part of a trivial translation unit's compile time per type (see
-// bench/compile_time.sh). A type off the
-// list works as it does header-only, compiled wherever it is used.
+// bench/compile_time.sh). A type off the list works as it does header-only, compiled wherever it
+// is used.
 //
 // What is compiled of each type: the class Matrix<T>, which is every member but the member
 // templates (the refused floating-point scalars and the converting constructor), and every free
