@@ -55,9 +55,10 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   };
   const int count = std::atoi(argv[2]);
   // Element-wise functions against the same loop over a plain array.
-  const std::vector<int> plain = toVector(m);
+  const std::vector<int> plain = matrix::toVector(m);
   const std::map<std::string, std::function<long long()>> loops = {
-      {"transform", [&] { return transform(m, [](int v) { return 2 * v + 1; }).get(n, n); }},
+      {"transform",
+       [&] { return matrix::transform(m, [](int v) { return 2 * v + 1; }).get(n, n); }},
       {"plain transform",
        [&] {
          std::vector<int> out(plain.size());
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
       {"forEach",
        [&] {
          long long total = 0;
-         forEach(m, [&](int, int, int v) { total += v; });
+         matrix::forEach(m, [&](int, int, int v) { total += v; });
          return total;
        }},
       {"plain forEach",
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
          addRows(view);
          return 0LL;
        }},
-      {"sum", [&] { return static_cast<long long>(sum(m)); }},
+      {"sum", [&] { return static_cast<long long>(matrix::sum(m)); }},
       {"plain sum",
        [&] {
          unsigned total = 0;

@@ -11,19 +11,19 @@ int main() {
   const Matrix<int> key{{3, 5}, {2, 7}};
 
   // A Hill cipher step: the product, then every element modulo 26.
-  const Matrix<int> coded = transform(key * text, [](int v) { return v % 26; });
-  for (const int v : toVector(coded)) std::cout << v << " ";
+  const Matrix<int> coded = matrix::transform(key * text, [](int v) { return v % 26; });
+  for (const int v : matrix::toVector(coded)) std::cout << v << " ";
   std::cout << "\n";
 
-  std::cout << sum(coded) << "\n";                          // every element added
-  std::cout << frobeniusNorm(Matrix<int>{{3, 4}}) << "\n";  // 5, as a double
-  std::cout << hadamard(key, key) << "\n";                  // element by element
+  std::cout << matrix::sum(coded) << "\n";                          // every element added
+  std::cout << matrix::frobeniusNorm(Matrix<int>{{3, 4}}) << "\n";  // 5, as a double
+  std::cout << matrix::hadamard(key, key) << "\n";                  // element by element
 
-  forEach(key, [](int row, int col, int value) {
+  matrix::forEach(key, [](int row, int col, int value) {
     std::cout << "(" << row << ", " << col << ") = " << value << "\n";
   });
 
-  const Matrix<double> halves = transform(key, [](int v) { return v / 2.0; });
+  const Matrix<double> halves = matrix::transform(key, [](int v) { return v / 2.0; });
   std::cout << halves.get(1, 1) << "\n";  // 1.5: the result type is what the function returns
   std::cout << Matrix<double>{{0.5, 1.0 / 3}, {-2.25, 1e6}} << "\n";  // the columns line up
 

@@ -13,14 +13,15 @@ int main() {
   a *= a;                         // a = a * a, assigned through the virtual operator=
   a += Matrix<int>::identity(2);  // now {{8, 10}, {15, 23}}
   std::cout << -a << "\n";
-  std::cout << trace(a) << "\n";  // 31
+  std::cout << matrix::trace(a) << "\n";  // 31
 
   const Matrix<int> fibonacci{{1, 1}, {1, 0}};
-  std::cout << power(fibonacci, 40).get(1, 2) << "\n";  // 102334155, by repeated squaring
+  std::cout << matrix::power(fibonacci, 40).get(1, 2) << "\n";  // 102334155, by repeated squaring
 
   const Matrix<double> d(a);                      // each element converted as static_cast does
   const Matrix<double> rounded = d * 0.1 * 10.0;  // not exactly d
-  std::cout << std::boolalpha << (rounded == d) << " " << approxEquals(rounded, d, 1e-12) << "\n";
+  std::cout << std::boolalpha << (rounded == d) << " " << matrix::approxEquals(rounded, d, 1e-12)
+            << "\n";
 
   const ReadOnlyTransposedView<int> transposed(a);  // (i, j) is (j, i) of a; nothing is copied
   std::cout << (transposed * a).get(1, 1) << "\n";  // 8 * 8 + 15 * 15 = 289
@@ -37,12 +38,12 @@ int main() {
     std::cout << e << "\n";  // Matrix Exception: rowMultiply: read-only view
   }
   try {
-    std::cout << trace(a) << "\n";
+    std::cout << matrix::trace(a) << "\n";
   } catch (const MatrixException& e) {
     std::cout << e << "\n";  // Matrix Exception: trace: not square
   }
   try {
-    std::cout << power(b, -1) << "\n";
+    std::cout << matrix::power(b, -1) << "\n";
   } catch (const MatrixException& e) {
     std::cout << e << "\n";  // Matrix Exception: power: negative exponent
   }

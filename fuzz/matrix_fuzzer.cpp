@@ -1435,7 +1435,7 @@ class Session {
     const std::int64_t want = wantThrown.nothing() ? matrix_fuzz::partialTrace(m, m.rows) : 0;
     onEach(*operand, [&](const Matrix<int>& matrix) {
       int value = 0;
-      expectThrown(attempt([&] { value = ::trace(matrix); }), wantThrown);
+      expectThrown(attempt([&] { value = matrix::trace(matrix); }), wantThrown);
       if (wantThrown.nothing() && value != want) fail("returned " + std::to_string(value));
     });
     if (operand->stale()) return;
@@ -1443,7 +1443,7 @@ class Session {
     const DropSchedule schedule = pickSchedule();
     onDroppingTwin(*operand, schedule, 0, [&](const Matrix<int>& twin) {
       int value = 0;
-      expectThrown(attempt([&] { value = ::trace(twin); }), wantThrown);
+      expectThrown(attempt([&] { value = matrix::trace(twin); }), wantThrown);
       if (!wantThrown.nothing()) return;
       bool partial = false;
       for (int count = 0; !partial && count <= m.rows; ++count) {
@@ -1468,10 +1468,11 @@ class Session {
                                             : refusalOf(refusal);
     const Model want = wantThrown.nothing() ? matrix_fuzz::power(m, exponent) : Model{};
     onEach(*operand, [&](const Matrix<int>& matrix) {
-      expectThrown(attempt([&] { expectEqual(::power(matrix, exponent), want, "the result"); }),
-                   wantThrown);
+      expectThrown(
+          attempt([&] { expectEqual(matrix::power(matrix, exponent), want, "the result"); }),
+          wantThrown);
     });
-    if (wantThrown.nothing()) keepResult(::power(*operand->matrices[Exact], exponent), want);
+    if (wantThrown.nothing()) keepResult(matrix::power(*operand->matrices[Exact], exponent), want);
   }
 
   // Matrix<int>::identity is static, so there is one call to check.

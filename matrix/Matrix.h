@@ -45,7 +45,7 @@
 /// whose value-initialised value is its zero and which converts from 1.
 template <typename T>
 class Matrix {
-  static_assert(matrix_detail::isElementType<T>,
+  static_assert(matrix::detail::isElementType<T>,
                 "Matrix<T>: T must be an arithmetic type other than bool or a class type, neither "
                 "const nor volatile, that can be value-initialised (its zero), constructed from 1 "
                 "and copied, and has +, -, *, == and operator<<");
@@ -67,7 +67,7 @@ class Matrix {
   /// (as Matrix<int>(0, 0) does).
   Matrix(std::initializer_list<std::initializer_list<T>> values)
       : Matrix(Fill::unset, rowsOfLiteral(values),
-               values.size() == 0 ? 0 : matrix_detail::checkedCount(values.begin()->size())) {
+               values.size() == 0 ? 0 : matrix::detail::checkedCount(values.begin()->size())) {
     std::size_t entry = 0;
     for (const auto& row : values) {
       for (const T& value : row) elements.get()[entry++] = value;
@@ -85,7 +85,7 @@ class Matrix {
   /// An independent copy of source as it presents itself: asks for its rows, then its columns,
   /// then reads it row by row through get.
   Matrix(const Matrix& source) : rows(0), cols(0) {
-    matrix_detail::dispatch<T>([&](auto access) { copyFrom(access.read(source)); }, source);
+    matrix::detail::dispatch<T>([&](auto access) { copyFrom(access.read(source)); }, source);
   }
 
   /// A copy of source with each element converted as static_cast<T> converts it, as in
@@ -95,7 +95,7 @@ class Matrix {
   /// and the infinities included), and no matrix is made.
   template <typename U, typename = std::enable_if_t<!std::is_same_v<U, T>>>
   explicit Matrix(const Matrix<U>& source) : rows(0), cols(0) {
-    matrix_detail::dispatch<U, T>(
+    matrix::detail::dispatch<U, T>(
         [&](auto access) {
           using Source = decltype(access.read(source));
           // The source's handle, reading each element as a T.
@@ -103,7 +103,7 @@ class Matrix {
             int rows() const { return from.rows(); }
             int cols() const { return from.cols(); }
             T get(int row, int col) const {
-              return matrix_detail::convertedElement<T>(from.get(row, col));
+              return matrix::detail::convertedElement<T>(from.get(row, col));
             }
             Source from;
           };
@@ -116,9 +116,9 @@ class Matrix {
   /// "identity: negative size" for a negative size, before anything is allocated; a size too
   /// large to allocate throws as the sized constructor does.
   [[nodiscard]] static Matrix identity(int size) {
-    if (size < 0) matrix_detail::fail("identity: negative size");
+    if (size < 0) matrix::detail::fail("identity: negative size");
     Matrix result(size, size);
-    matrix_detail::countUp(size, [&](int i) MATRIX_INLINE_LAMBDA { result.set(i, i, T(1)); });
+    matrix::detail::countUp(size, [&](int i) MATRIX_INLINE_LAMBDA { result.set(i, i, T(1)); });
     return result;
   }
 
@@ -138,22 +138,22 @@ class Matrix {
   /// both sides; no array changes hands. Swapping with itself keeps shape and values. Unlike a
   /// usual swap it can throw: it allocates, and get/set may be overridden.
   virtual void swap(Matrix& other) {  // NOLINT(bugprone-exception-escape)
-    matrix_detail::dispatch<T>([&](auto access) { exchange(access, other); }, *this, other);
+    matrix::detail::dispatch<T>([&](auto access) { exchange(access, other); }, *this, other);
   }
 
   /// The element at (row, col). Throws "get: OOB row" unless 1 <= row <= getRows() and row is
   /// within the stored row count, then "get: OOB column" unless 1 <= col <= the stored column
   /// count.
   virtual T get(int row, int col) const {
-    checkPosition(row, col, matrix_detail::getTexts);
-    return elements.get()[matrix_detail::entryIndex(row, col, cols)];
+    checkPosition(row, col, matrix::detail::getTexts);
+    return elements.get()[matrix::detail::entryIndex(row, col, cols)];
   }
 
   /// Stores value at (row, col). Throws as get does, with "set: OOB row" and "set: OOB column";
   /// a failed call changes nothing.
   virtual void set(int row, int col, T value) {
-    checkPosition(row, col, matrix_detail::setTexts);
-    elements.get()[matrix_detail::entryIndex(row, col, cols)] = value;
+    checkPosition(row, col, matrix::detail::setTexts);
+    elements.get()[matrix::detail::entryIndex(row, col, cols)] = value;
   }
 
   /// The number of rows.
@@ -163,28 +163,28 @@ class Matrix {
 
   /// A matrix of this shape with scalar added to every element. Throws no MatrixException.
   [[nodiscard]] virtual Matrix add(T scalar) const {
-    return matrix_detail::mapElements(*this, [&](const T& value) MATRIX_INLINE_LAMBDA {
-      return matrix_detail::applyWrapping(value, scalar, matrix_detail::Plus{});
+    return matrix::detail::mapElements(*this, [&](const T& value) MATRIX_INLINE_LAMBDA {
+      return matrix::detail::applyWrapping(value, scalar, matrix::detail::Plus{});
     });
   }
 
   /// Refused at compile time for a floating-point scalar with integral elements, which add(T)
   /// would truncate.
-  template <typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
+  template <typename S, typename = std::enable_if_t<matrix::detail::truncatesScalar<T, S>>>
   Matrix add(S /*scalar*/) const {
-    matrix_detail::refuseTruncatingScalar<T, S>();
+    matrix::detail::refuseTruncatingScalar<T, S>();
     return *this;
   }
 
   /// Exchanges rows row1 and row2. Throws "rowSwap: OOB row" for either row outside
   /// 1..getRows(), before anything is read or written.
   virtual void rowSwap(int row1, int row2) {
-    matrix_detail::dispatchWriting<T>(
+    matrix::detail::dispatchWriting<T>(
         [&](auto access) {
           const auto own = access.write(*this);
-          if (!hasRow(own, row1) || !hasRow(own, row2)) matrix_detail::fail("rowSwap: OOB row");
+          if (!hasRow(own, row1) || !hasRow(own, row2)) matrix::detail::fail("rowSwap: OOB row");
           // By value: stores through the array could alias a reference, which would be reloaded.
-          matrix_detail::countUp(own.colBound(), [own, row1, row2](int j) MATRIX_INLINE_LAMBDA {
+          matrix::detail::countUp(own.colBound(), [own, row1, row2](int j) MATRIX_INLINE_LAMBDA {
             const T first = own.get(row1, j);
             const T second = own.get(row2, j);
             own.set(row1, j, second);
@@ -197,65 +197,65 @@ class Matrix {
   /// Multiplies every element of row by factor. Throws "rowMultiply: OOB row" unless
   /// 1 <= row <= getRows(), changing nothing.
   virtual void rowMultiply(int row, T factor) {
-    matrix_detail::dispatchWriting<T>(
+    matrix::detail::dispatchWriting<T>(
         [&](auto access) {
           const auto own = access.write(*this);
-          if (!hasRow(own, row)) matrix_detail::fail("rowMultiply: OOB row");
-          matrix_detail::countUp(own.colBound(), [own, row, factor](int j) MATRIX_INLINE_LAMBDA {
+          if (!hasRow(own, row)) matrix::detail::fail("rowMultiply: OOB row");
+          matrix::detail::countUp(own.colBound(), [own, row, factor](int j) MATRIX_INLINE_LAMBDA {
             const T value = own.get(row, j);
-            own.set(row, j, matrix_detail::applyWrapping(value, factor, matrix_detail::Times{}));
+            own.set(row, j, matrix::detail::applyWrapping(value, factor, matrix::detail::Times{}));
           });
         },
         *this);
   }
 
   /// Refused at compile time for a floating-point factor with integral elements.
-  template <typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
+  template <typename S, typename = std::enable_if_t<matrix::detail::truncatesScalar<T, S>>>
   void rowMultiply(int /*row*/, S /*factor*/) {
-    matrix_detail::refuseTruncatingScalar<T, S>();
+    matrix::detail::refuseTruncatingScalar<T, S>();
   }
 
   /// Adds factor times row source to row target; both are read before the write, so
   /// rowAdd(r, r, f) scales row r by 1 + f. Throws "rowAdd: OOB row" for either row outside
   /// 1..getRows(), changing nothing.
   virtual void rowAdd(int target, int source, T factor) {
-    matrix_detail::dispatchWriting<T>(
+    matrix::detail::dispatchWriting<T>(
         [&](auto access) {
           const auto own = access.write(*this);
-          if (!hasRow(own, target) || !hasRow(own, source)) matrix_detail::fail("rowAdd: OOB row");
-          matrix_detail::countUp(
+          if (!hasRow(own, target) || !hasRow(own, source)) matrix::detail::fail("rowAdd: OOB row");
+          matrix::detail::countUp(
               own.colBound(), [own, target, source, factor](int j) MATRIX_INLINE_LAMBDA {
                 const T targetValue = own.get(target, j);
                 const T sourceValue = own.get(source, j);
                 const T scaled =
-                    matrix_detail::applyWrapping(sourceValue, factor, matrix_detail::Times{});
+                    matrix::detail::applyWrapping(sourceValue, factor, matrix::detail::Times{});
                 own.set(target, j,
-                        matrix_detail::applyWrapping(targetValue, scaled, matrix_detail::Plus{}));
+                        matrix::detail::applyWrapping(targetValue, scaled, matrix::detail::Plus{}));
               });
         },
         *this);
   }
 
   /// Refused at compile time for a floating-point factor with integral elements.
-  template <typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
+  template <typename S, typename = std::enable_if_t<matrix::detail::truncatesScalar<T, S>>>
   void rowAdd(int /*target*/, int /*source*/, S /*factor*/) {
-    matrix_detail::refuseTruncatingScalar<T, S>();
+    matrix::detail::refuseTruncatingScalar<T, S>();
   }
 
   /// True for the same shape and equal elements; stops at the first difference. Throws nothing
   /// of its own.
   [[nodiscard]] virtual bool equals(const Matrix& other) const {
-    return matrix_detail::dispatch<T>(
+    return matrix::detail::dispatch<T>(
         [&](auto access) {
           const auto own = access.read(*this);
           const auto theirs = access.read(other);
-          if (!matrix_detail::commonShape(own, theirs)) return false;
-          return matrix_detail::eachPosition(own.rowBound(), own.colBound(),
-                                             [&](int i, int j) MATRIX_INLINE_LAMBDA {
-                                               const T mine = own.get(i, j);
-                                               const T their = theirs.get(i, j);
-                                               return mine == their;
-                                             });
+          if (!matrix::detail::commonShape(own, theirs)) return false;
+          return matrix::detail::eachPosition(own.rowBound(), own.colBound(),
+                                              [&](int i, int j) MATRIX_INLINE_LAMBDA {
+                                                const T mine = own.get(i, j);
+                                                const T their = theirs.get(i, j);
+                                                return mine == their;
+                                              });
         },
         *this, other);
   }
@@ -263,10 +263,10 @@ class Matrix {
   /// True when every element is 0, also for a matrix with no elements. Throws nothing of its
   /// own.
   [[nodiscard]] virtual bool isZero() const {
-    return matrix_detail::dispatch<T>(
+    return matrix::detail::dispatch<T>(
         [&](auto access) {
           const auto own = access.read(*this);
-          return matrix_detail::eachPosition(
+          return matrix::detail::eachPosition(
               own.rowBound(), own.colBound(),
               [&](int i, int j) MATRIX_INLINE_LAMBDA { return own.get(i, j) == T{}; });
         },
@@ -277,57 +277,57 @@ class Matrix {
   /// 0 x 0 matrix is the identity of size 0. Stops at the first element that decides. Throws
   /// nothing of its own.
   [[nodiscard]] virtual bool isIdentity() const {
-    return matrix_detail::dispatch<T>(
+    return matrix::detail::dispatch<T>(
         [&](auto access) {
           const auto own = access.read(*this);
           const int ownRows = own.rows();
           const int ownCols = own.cols();
           if (ownRows != ownCols) return false;
-          return matrix_detail::eachPosition(own.rowBound(), own.colBound(),
-                                             [&](int i, int j) MATRIX_INLINE_LAMBDA {
-                                               if (own.get(i, j) == T{}) return i != j;
-                                               // A nonzero diagonal element is read again to tell 1
-                                               // from other values.
-                                               return i == j && own.get(i, j) == T(1);
-                                             });
+          return matrix::detail::eachPosition(own.rowBound(), own.colBound(),
+                                              [&](int i, int j) MATRIX_INLINE_LAMBDA {
+                                                if (own.get(i, j) == T{}) return i != j;
+                                                // A nonzero diagonal element is read again to tell
+                                                // 1 from other values.
+                                                return i == j && own.get(i, j) == T(1);
+                                              });
         },
         *this);
   }
 
   /// The element-wise sum. Throws "add: incompatible matrices" unless the shapes match.
   [[nodiscard]] virtual Matrix add(const Matrix& other) const {
-    return matrix_detail::combine(*this, other, "add: incompatible matrices",
-                                  matrix_detail::Plus{});
+    return matrix::detail::combine(*this, other, "add: incompatible matrices",
+                                   matrix::detail::Plus{});
   }
 
   /// The element-wise difference, this minus other. Throws "subtract: incompatible matrices"
   /// unless the shapes match.
   [[nodiscard]] virtual Matrix subtract(const Matrix& other) const {
-    return matrix_detail::combine(*this, other, "subtract: incompatible matrices",
-                                  matrix_detail::Minus{});
+    return matrix::detail::combine(*this, other, "subtract: incompatible matrices",
+                                   matrix::detail::Minus{});
   }
 
   /// The getRows() x other.getCols() product, this on the left, by the naive i-j-k loop.
   /// Throws "multiply: incompatible matrices" unless getCols() equals other.getRows().
   [[nodiscard]] virtual Matrix multiply(const Matrix& other) const {
-    return matrix_detail::dispatch<T>(
+    return matrix::detail::dispatch<T>(
         [&](auto access) {
           const auto left = access.read(*this);
           const auto right = access.read(other);
           const int innerCount = left.cols();
           const int otherRows = right.rows();
-          if (innerCount != otherRows) matrix_detail::fail("multiply: incompatible matrices");
+          if (innerCount != otherRows) matrix::detail::fail("multiply: incompatible matrices");
           const int resultRows = left.rows();
           const int resultCols = right.cols();
-          return matrix_detail::build<T>(
+          return matrix::detail::build<T>(
               access, resultRows, resultCols, left.rowBound(), right.colBound(),
               [&](int i, int j) MATRIX_INLINE_LAMBDA {
                 T sum{};
-                matrix_detail::countUp(left.colBound(), [&](int k) MATRIX_INLINE_LAMBDA {
+                matrix::detail::countUp(left.colBound(), [&](int k) MATRIX_INLINE_LAMBDA {
                   const T a = left.get(i, k);
                   const T b = right.get(k, j);
-                  const T product = matrix_detail::applyWrapping(a, b, matrix_detail::Times{});
-                  sum = matrix_detail::applyWrapping(sum, product, matrix_detail::Plus{});
+                  const T product = matrix::detail::applyWrapping(a, b, matrix::detail::Times{});
+                  sum = matrix::detail::applyWrapping(sum, product, matrix::detail::Plus{});
                 });
                 return sum;
               });
@@ -337,12 +337,12 @@ class Matrix {
 
   /// The getCols() x getRows() matrix whose (i, j) is this matrix's (j, i).
   [[nodiscard]] virtual Matrix transpose() const {
-    return matrix_detail::dispatch<T>(
+    return matrix::detail::dispatch<T>(
         [&](auto access) {
           const auto own = access.read(*this);
           const int resultRows = own.cols();
           const int resultCols = own.rows();
-          return matrix_detail::build<T>(
+          return matrix::detail::build<T>(
               access, resultRows, resultCols, own.colBound(), own.rowBound(),
               [&](int i, int j) MATRIX_INLINE_LAMBDA { return own.get(j, i); });
         },
@@ -376,8 +376,8 @@ class Matrix {
     if constexpr (std::is_floating_point_v<T>) {
       return renderAt(6);
     } else {
-      return matrix_detail::dispatch<T>(
-          [&](auto access) { return matrix_detail::renderGrid(access.read(*this)); }, *this);
+      return matrix::detail::dispatch<T>(
+          [&](auto access) { return matrix::detail::renderGrid(access.read(*this)); }, *this);
     }
   }
 
@@ -387,31 +387,31 @@ class Matrix {
   virtual void resize(int rowCount, int colCount) { reshape(rowCount, colCount, Fill::zeroed); }
 
  private:
-  using Fill = matrix_detail::Fill;
-  friend struct matrix_detail::VirtualAccess<T>;
-  friend struct matrix_detail::DirectAccess<T>;
-  friend struct matrix_detail::StridedAccess<T>;
-  friend struct matrix_detail::GuardedAccess<T>;
+  using Fill = matrix::detail::Fill;
+  friend struct matrix::detail::VirtualAccess<T>;
+  friend struct matrix::detail::DirectAccess<T>;
+  friend struct matrix::detail::StridedAccess<T>;
+  friend struct matrix::detail::GuardedAccess<T>;
 
   // The fill comes first, so that no public call such as Matrix<int>(2, 3, {}) can reach this.
   Matrix(Fill fill, int rowCount, int colCount)
       : rows(rowCount),
         cols(colCount),
-        elements(matrix_detail::allocateElements<T>(rowCount, colCount, fill)) {}
+        elements(matrix::detail::allocateElements<T>(rowCount, colCount, fill)) {}
 
   // The grid of floating-point elements at the given precision.
   std::string renderAt(std::streamsize precision) const {
-    return matrix_detail::dispatch<T>(
-        [&](auto access) { return matrix_detail::renderAligned(access.read(*this), precision); },
+    return matrix::detail::dispatch<T>(
+        [&](auto access) { return matrix::detail::renderAligned(access.read(*this), precision); },
         *this);
   }
 
   // The checks of get and set: the row against getRows(), as callers see it, then row and
   // column against the stored counts, which the storage formula uses, so that an override of
   // getRows alone cannot reach past the array.
-  void checkPosition(int row, int col, const matrix_detail::PositionTexts& texts) const {
-    if (row >= 1 && row > getRows()) matrix_detail::fail(texts.row);
-    matrix_detail::requirePosition(row, col, rows, cols, texts);
+  void checkPosition(int row, int col, const matrix::detail::PositionTexts& texts) const {
+    if (row >= 1 && row > getRows()) matrix::detail::fail(texts.row);
+    matrix::detail::requirePosition(row, col, rows, cols, texts);
   }
 
   template <typename Access>
@@ -434,9 +434,9 @@ class Matrix {
   // the other matrix is the copy, and the heap then neither grows nor shrinks at every call. If
   // the second allocation fails, the other matrix takes the first. A failure therefore leaves
   // both matrices with their values; swapping with itself changes nothing.
-  void exchange(matrix_detail::DirectAccess<T> /*direct*/, Matrix& other) {
+  void exchange(matrix::detail::DirectAccess<T> /*direct*/, Matrix& other) {
     if (&other == this) return;
-    using Access = matrix_detail::DirectAccess<T>;
+    using Access = matrix::detail::DirectAccess<T>;
     const auto own = Access::read(*this);
     const auto theirs = Access::read(other);
     std::unique_ptr<T[]> forThis = copyOfElements(theirs, theirs.rows(), theirs.cols());
@@ -453,8 +453,8 @@ class Matrix {
   }
 
   // swap with a view reshapes it, which views refuse: the calls say how.
-  void exchange(matrix_detail::StridedAccess<T> /*strided*/, Matrix& other) {
-    exchange(matrix_detail::VirtualAccess<T>{}, other);
+  void exchange(matrix::detail::StridedAccess<T> /*strided*/, Matrix& other) {
+    exchange(matrix::detail::VirtualAccess<T>{}, other);
   }
 
   // swap through the virtual interface, in the order overrides see: the other matrix's values
@@ -462,18 +462,18 @@ class Matrix {
   // this matrix takes the saved ones. From the other matrix's resize on, a failure gives the
   // other matrix back its saved shape and values through its own resize and set; the exception
   // goes on, also when the restoring fails too.
-  void exchange(matrix_detail::VirtualAccess<T> /*calls*/, Matrix& other) {
-    using Access = matrix_detail::VirtualAccess<T>;
+  void exchange(matrix::detail::VirtualAccess<T> /*calls*/, Matrix& other) {
+    using Access = matrix::detail::VirtualAccess<T>;
     const auto theirs = Access::write(other);
     const int otherRows = theirs.rows();
     const int otherCols = theirs.cols();
     const std::unique_ptr<T[]> saved = copyOfElements(theirs, otherRows, otherCols);
-    const matrix_detail::Stored<T, const T> savedValues{otherRows, otherCols, saved.get()};
+    const matrix::detail::Stored<T, const T> savedValues{otherRows, otherCols, saved.get()};
     const auto own = Access::write(*this);
     const int ownRows = own.rows();
     const int ownCols = own.cols();
     struct Rollback {
-      Rollback(Matrix& m, const matrix_detail::Stored<T, const T>& saved)
+      Rollback(Matrix& m, const matrix::detail::Stored<T, const T>& saved)
           : target(m), values(saved) {}
       Rollback(const Rollback&) = delete;
       Rollback& operator=(const Rollback&) = delete;
@@ -481,21 +481,21 @@ class Matrix {
         if (dismissed) return;
         try {
           target.resize(values.rows(), values.cols());
-          matrix_detail::eachPosition(values.rows(), values.cols(),
-                                      [&](int i, int j) { target.set(i, j, values.get(i, j)); });
+          matrix::detail::eachPosition(values.rows(), values.cols(),
+                                       [&](int i, int j) { target.set(i, j, values.get(i, j)); });
           // NOLINTNEXTLINE(bugprone-empty-catch): the exception in flight is the one to report
         } catch (...) {
         }
       }
       Matrix& target;
-      const matrix_detail::Stored<T, const T>& values;
+      const matrix::detail::Stored<T, const T>& values;
       bool dismissed = false;
     } rollback(other, savedValues);
     other.resize(ownRows, ownCols);
     const auto give = [&](int i, int j) MATRIX_INLINE_LAMBDA { theirs.set(i, j, own.get(i, j)); };
-    matrix_detail::eachPosition(own.rowBound(), own.colBound(), give);
+    matrix::detail::eachPosition(own.rowBound(), own.colBound(), give);
     resize(otherRows, otherCols);
-    matrix_detail::eachPosition(otherRows, otherCols, [&](int i, int j) MATRIX_INLINE_LAMBDA {
+    matrix::detail::eachPosition(otherRows, otherCols, [&](int i, int j) MATRIX_INLINE_LAMBDA {
       own.set(i, j, savedValues.get(i, j));
     });
     rollback.dismissed = true;
@@ -504,14 +504,15 @@ class Matrix {
   // A new rowCount x colCount array holding the elements of source, read row by row.
   template <typename Source>
   static std::unique_ptr<T[]> copyOfElements(const Source& source, int rowCount, int colCount) {
-    std::unique_ptr<T[]> copy = matrix_detail::allocateElements<T>(rowCount, colCount, Fill::unset);
-    if constexpr (std::is_same_v<Source, matrix_detail::Stored<T, const T>>) {
-      matrix_detail::copyIntoNew(
+    std::unique_ptr<T[]> copy =
+        matrix::detail::allocateElements<T>(rowCount, colCount, Fill::unset);
+    if constexpr (std::is_same_v<Source, matrix::detail::Stored<T, const T>>) {
+      matrix::detail::copyIntoNew(
           source.data, copy.get(),
           static_cast<std::size_t>(rowCount) * static_cast<std::size_t>(colCount));
     } else {
-      const matrix_detail::Stored<T, T> target{rowCount, colCount, copy.get()};
-      matrix_detail::eachPosition(rowCount, colCount, [&](int i, int j) MATRIX_INLINE_LAMBDA {
+      const matrix::detail::Stored<T, T> target{rowCount, colCount, copy.get()};
+      matrix::detail::eachPosition(rowCount, colCount, [&](int i, int j) MATRIX_INLINE_LAMBDA {
         target.set(i, j, source.get(i, j));
       });
     }
@@ -526,14 +527,14 @@ class Matrix {
 
   // The new array comes first, so that a failed allocation changes nothing.
   void reshape(int rowCount, int colCount, Fill fill) {
-    install(rowCount, colCount, matrix_detail::allocateElements<T>(rowCount, colCount, fill));
+    install(rowCount, colCount, matrix::detail::allocateElements<T>(rowCount, colCount, fill));
   }
 
   // rowCount, once it is known to fit values.size() elements with colCount columns.
   static int rowsFitting(int rowCount, int colCount, std::size_t count) {
-    if (rowCount < 0 || colCount < 0) matrix_detail::failAllocation();
+    if (rowCount < 0 || colCount < 0) matrix::detail::failAllocation();
     if (static_cast<std::size_t>(rowCount) * static_cast<std::size_t>(colCount) != count)
-      matrix_detail::fail("Matrix: values do not fit the shape");
+      matrix::detail::fail("Matrix: values do not fit the shape");
     return rowCount;
   }
 
@@ -541,9 +542,9 @@ class Matrix {
   static int rowsOfLiteral(std::initializer_list<std::initializer_list<T>> values) {
     for (const auto& row : values) {
       if (row.size() != values.begin()->size())
-        matrix_detail::fail("Matrix: rows differ in length");
+        matrix::detail::fail("Matrix: rows differ in length");
     }
-    return matrix_detail::checkedCount(values.size());
+    return matrix::detail::checkedCount(values.size());
   }
 
   int rows;
@@ -572,13 +573,13 @@ template <typename T>
 /// m.add(scalar): scalar added to every element.
 template <typename T>
 [[nodiscard]] Matrix<T> operator+(const Matrix<T>& m,
-                                  const typename matrix_detail::NonDeduced<T>::type& scalar) {
+                                  const typename matrix::detail::NonDeduced<T>::type& scalar) {
   return m.add(scalar);
 }
 
 /// m.add(scalar), with the scalar on the left.
 template <typename T>
-[[nodiscard]] Matrix<T> operator+(const typename matrix_detail::NonDeduced<T>::type& scalar,
+[[nodiscard]] Matrix<T> operator+(const typename matrix::detail::NonDeduced<T>::type& scalar,
                                   const Matrix<T>& m) {
   return m.add(scalar);
 }
@@ -607,27 +608,27 @@ std::ostream& operator<<(std::ostream& os, const Matrix<T>& m) {
 /// A matrix of m's shape with every element times scalar (integral elements wrap).
 template <typename T>
 [[nodiscard]] Matrix<T> operator*(const Matrix<T>& m,
-                                  const typename matrix_detail::NonDeduced<T>::type& scalar) {
-  return matrix_detail::mapElements(m, [scalar](const T& value) MATRIX_INLINE_LAMBDA {
-    return matrix_detail::applyWrapping(value, scalar, matrix_detail::Times{});
+                                  const typename matrix::detail::NonDeduced<T>::type& scalar) {
+  return matrix::detail::mapElements(m, [scalar](const T& value) MATRIX_INLINE_LAMBDA {
+    return matrix::detail::applyWrapping(value, scalar, matrix::detail::Times{});
   });
 }
 
 /// m * scalar, with the scalar on the left (scalar * element for each element).
 template <typename T>
-[[nodiscard]] Matrix<T> operator*(const typename matrix_detail::NonDeduced<T>::type& scalar,
+[[nodiscard]] Matrix<T> operator*(const typename matrix::detail::NonDeduced<T>::type& scalar,
                                   const Matrix<T>& m) {
-  return matrix_detail::mapElements(m, [scalar](const T& value) MATRIX_INLINE_LAMBDA {
-    return matrix_detail::applyWrapping(scalar, value, matrix_detail::Times{});
+  return matrix::detail::mapElements(m, [scalar](const T& value) MATRIX_INLINE_LAMBDA {
+    return matrix::detail::applyWrapping(scalar, value, matrix::detail::Times{});
   });
 }
 
 /// A matrix of m's shape with scalar subtracted from every element (integral elements wrap).
 template <typename T>
 [[nodiscard]] Matrix<T> operator-(const Matrix<T>& m,
-                                  const typename matrix_detail::NonDeduced<T>::type& scalar) {
-  return matrix_detail::mapElements(m, [scalar](const T& value) MATRIX_INLINE_LAMBDA {
-    return matrix_detail::applyWrapping(value, scalar, matrix_detail::Minus{});
+                                  const typename matrix::detail::NonDeduced<T>::type& scalar) {
+  return matrix::detail::mapElements(m, [scalar](const T& value) MATRIX_INLINE_LAMBDA {
+    return matrix::detail::applyWrapping(value, scalar, matrix::detail::Minus{});
   });
 }
 
@@ -636,8 +637,8 @@ template <typename T>
 /// T{} - element.
 template <typename T>
 [[nodiscard]] Matrix<T> operator-(const Matrix<T>& m) {
-  return matrix_detail::mapElements(m,
-                                    [](const T& value) { return matrix_detail::negated(value); });
+  return matrix::detail::mapElements(m,
+                                     [](const T& value) { return matrix::detail::negated(value); });
 }
 
 // The compound forms compute the result first, then assign it through the virtual operator=,
@@ -666,35 +667,40 @@ Matrix<T>& operator*=(Matrix<T>& a, const Matrix<T>& b) {
 
 /// m = m.add(scalar).
 template <typename T>
-Matrix<T>& operator+=(Matrix<T>& m, const typename matrix_detail::NonDeduced<T>::type& scalar) {
+Matrix<T>& operator+=(Matrix<T>& m, const typename matrix::detail::NonDeduced<T>::type& scalar) {
   return m = m.add(scalar);
 }
 
 /// m = m - scalar.
 template <typename T>
-Matrix<T>& operator-=(Matrix<T>& m, const typename matrix_detail::NonDeduced<T>::type& scalar) {
+Matrix<T>& operator-=(Matrix<T>& m, const typename matrix::detail::NonDeduced<T>::type& scalar) {
   return m = m - scalar;
 }
 
 /// m = m * scalar.
 template <typename T>
-Matrix<T>& operator*=(Matrix<T>& m, const typename matrix_detail::NonDeduced<T>::type& scalar) {
+Matrix<T>& operator*=(Matrix<T>& m, const typename matrix::detail::NonDeduced<T>::type& scalar) {
   return m = m * scalar;
 }
+
+// The functions built from the operations live in the library's namespace, so that a program's own
+// functions of the same names never meet them: call them as matrix::sum(m), or say
+// `using matrix::sum;`.
+namespace matrix {
 
 /// The sum of the diagonal elements of a square matrix (integral sums wrap); 0 for 0 x 0.
 /// Throws "trace: not square" unless m.getRows() equals m.getCols().
 template <typename T>
 [[nodiscard]] T trace(const Matrix<T>& m) {
-  return matrix_detail::dispatch<T>(
+  return detail::dispatch<T>(
       [&](auto access) {
         const auto own = access.read(m);
         const int rowCount = own.rows();
         const int colCount = own.cols();
-        if (rowCount != colCount) matrix_detail::fail("trace: not square");
+        if (rowCount != colCount) detail::fail("trace: not square");
         T sum{};
-        matrix_detail::countUp(own.rowBound(), [&](int i) MATRIX_INLINE_LAMBDA {
-          sum = matrix_detail::applyWrapping(sum, own.get(i, i), matrix_detail::Plus{});
+        detail::countUp(own.rowBound(), [&](int i) MATRIX_INLINE_LAMBDA {
+          sum = detail::applyWrapping(sum, own.get(i, i), detail::Plus{});
         });
         return sum;
       },
@@ -707,12 +713,12 @@ template <typename T>
 /// m.getRows() equals m.getCols(), before any product is taken.
 template <typename T>
 [[nodiscard]] Matrix<T> power(const Matrix<T>& m, int exponent) {
-  if (exponent < 0) matrix_detail::fail("power: negative exponent");
+  if (exponent < 0) detail::fail("power: negative exponent");
   const int rowCount = m.getRows();
   const int colCount = m.getCols();
-  if (rowCount != colCount) matrix_detail::fail("power: not square");
+  if (rowCount != colCount) detail::fail("power: not square");
   if (exponent == 0) return Matrix<T>::identity(rowCount);
-  return matrix_detail::raisedTo(m, exponent);
+  return detail::raisedTo(m, exponent);
 }
 
 /// True when a and b have the same shape and every two elements at the same position are
@@ -723,20 +729,20 @@ template <typename T>
 /// for floating-point element types.
 template <typename T>
 [[nodiscard]] bool approxEquals(const Matrix<T>& a, const Matrix<T>& b,
-                                const typename matrix_detail::NonDeduced<T>::type& tolerance) {
+                                const typename detail::NonDeduced<T>::type& tolerance) {
   static_assert(std::is_floating_point_v<T>,
                 "approxEquals: the element type must be a floating-point type");
-  return matrix_detail::dispatch<T>(
+  return detail::dispatch<T>(
       [&](auto access) {
         const auto left = access.read(a);
         const auto right = access.read(b);
-        if (!matrix_detail::commonShape(left, right)) return false;
-        return matrix_detail::eachPosition(left.rowBound(), left.colBound(),
-                                           [&](int i, int j) MATRIX_INLINE_LAMBDA {
-                                             const T x = left.get(i, j);
-                                             const T y = right.get(i, j);
-                                             return x == y || (x > y ? x - y : y - x) <= tolerance;
-                                           });
+        if (!detail::commonShape(left, right)) return false;
+        return detail::eachPosition(left.rowBound(), left.colBound(),
+                                    [&](int i, int j) MATRIX_INLINE_LAMBDA {
+                                      const T x = left.get(i, j);
+                                      const T y = right.get(i, j);
+                                      return x == y || (x > y ? x - y : y - x) <= tolerance;
+                                    });
       },
       a, b);
 }
@@ -745,14 +751,14 @@ template <typename T>
 /// Throws nothing of its own.
 template <typename T>
 [[nodiscard]] T sum(const Matrix<T>& m) {
-  return matrix_detail::dispatch<T>(
+  return detail::dispatch<T>(
       [&](auto access) {
         const auto own = access.read(m);
         T total{};
-        matrix_detail::eachPosition(
-            own.rowBound(), own.colBound(), [&](int i, int j) MATRIX_INLINE_LAMBDA {
-              total = matrix_detail::applyWrapping(total, own.get(i, j), matrix_detail::Plus{});
-            });
+        detail::eachPosition(own.rowBound(), own.colBound(),
+                             [&](int i, int j) MATRIX_INLINE_LAMBDA {
+                               total = detail::applyWrapping(total, own.get(i, j), detail::Plus{});
+                             });
         return total;
       },
       m);
@@ -762,7 +768,7 @@ template <typename T>
 /// "hadamard: incompatible matrices" unless the shapes match, comparing them as add does.
 template <typename T>
 [[nodiscard]] Matrix<T> hadamard(const Matrix<T>& a, const Matrix<T>& b) {
-  return matrix_detail::combine(a, b, "hadamard: incompatible matrices", matrix_detail::Times{});
+  return detail::combine(a, b, "hadamard: incompatible matrices", detail::Times{});
 }
 
 /// The square root of the sum of the squares of the elements, summed row by row: a double for
@@ -772,16 +778,16 @@ template <typename T>
 [[nodiscard]] auto frobeniusNorm(const Matrix<T>& m) {
   static_assert(std::is_arithmetic_v<T>, "frobeniusNorm: the element type must be arithmetic");
   using Result = std::conditional_t<std::is_floating_point_v<T>, T, double>;
-  return matrix_detail::dispatch<T>(
+  return detail::dispatch<T>(
       [&](auto access) {
         const auto own = access.read(m);
         Result squares{};
-        matrix_detail::eachPosition(own.rowBound(), own.colBound(),
-                                    [&](int i, int j) MATRIX_INLINE_LAMBDA {
-                                      const auto value = static_cast<Result>(own.get(i, j));
-                                      squares += value * value;
-                                    });
-        return matrix_detail::squareRoot(squares);
+        detail::eachPosition(own.rowBound(), own.colBound(),
+                             [&](int i, int j) MATRIX_INLINE_LAMBDA {
+                               const auto value = static_cast<Result>(own.get(i, j));
+                               squares += value * value;
+                             });
+        return detail::squareRoot(squares);
       },
       m);
 }
@@ -789,7 +795,7 @@ template <typename T>
 /// The elements row by row, as read through get: m's rows, then its columns, then each element.
 template <typename T>
 [[nodiscard]] std::vector<T> toVector(const Matrix<T>& m) {
-  return matrix_detail::dispatch<T>(
+  return detail::dispatch<T>(
       [&](auto access) {
         const auto own = access.read(m);
         const int rowCount = own.rows();
@@ -797,9 +803,9 @@ template <typename T>
         std::vector<T> values;
         values.reserve(static_cast<std::size_t>(rowCount < 0 ? 0 : rowCount) *
                        static_cast<std::size_t>(colCount < 0 ? 0 : colCount));
-        matrix_detail::eachPosition(own.rowBound(), own.colBound(),
-                                    [&](int i, int j)
-                                        MATRIX_INLINE_LAMBDA { values.push_back(own.get(i, j)); });
+        detail::eachPosition(own.rowBound(), own.colBound(),
+                             [&](int i, int j)
+                                 MATRIX_INLINE_LAMBDA { values.push_back(own.get(i, j)); });
         return values;
       },
       m);
@@ -812,14 +818,14 @@ template <typename T>
 template <typename T, typename F>
 [[nodiscard]] auto transform(const Matrix<T>& m, F f) {
   using R = std::decay_t<std::invoke_result_t<F&, const T&>>;
-  return matrix_detail::dispatchAroundUserCode<T>(
+  return detail::dispatchAroundUserCode<T>(
       [&](auto access) {
         const auto own = access.read(m);
         const int rowCount = own.rows();
         const int colCount = own.cols();
-        return matrix_detail::build<R>(access, rowCount, colCount, own.rowBound(), own.colBound(),
-                                       [&](int i, int j)
-                                           MATRIX_INLINE_LAMBDA { return f(own.get(i, j)); });
+        return detail::build<R>(access, rowCount, colCount, own.rowBound(), own.colBound(),
+                                [&](int i, int j)
+                                    MATRIX_INLINE_LAMBDA { return f(own.get(i, j)); });
       },
       m);
 }
@@ -828,17 +834,19 @@ template <typename T, typename F>
 /// write m, resize it included: the bounds are asked anew at every loop test.
 template <typename T, typename F>
 void forEach(const Matrix<T>& m, F f) {
-  matrix_detail::dispatchAroundUserCode<T>(
+  detail::dispatchAroundUserCode<T>(
       [&](auto access) {
         const auto own = access.read(m);
-        matrix_detail::eachPosition(own.rowBound(), own.colBound(),
-                                    [&](int i, int j) MATRIX_INLINE_LAMBDA {
-                                      const T value = own.get(i, j);
-                                      f(i, j, value);
-                                    });
+        detail::eachPosition(own.rowBound(), own.colBound(),
+                             [&](int i, int j) MATRIX_INLINE_LAMBDA {
+                               const T value = own.get(i, j);
+                               f(i, j, value);
+                             });
       },
       m);
 }
+
+}  // namespace matrix
 
 /// a.swap(b), for argument-dependent lookup: `using std::swap; swap(a, b);` and the standard
 /// algorithms call it for Matrix<T>& operands. Throws as the member swap does.
@@ -850,81 +858,89 @@ void swap(Matrix<T>& a, Matrix<T>& b) {  // NOLINT(bugprone-exception-escape)
 // Refused at compile time, each with one message: a floating-point scalar with integral
 // elements, which the overloads above would truncate, and operators between element types.
 /// Refused at compile time: the scalar would be truncated to the integral element type.
-template <typename T, typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
+template <typename T, typename S,
+          typename = std::enable_if_t<matrix::detail::truncatesScalar<T, S>>>
 Matrix<T> operator*(const Matrix<T>& m, S /*scalar*/) {
-  matrix_detail::refuseTruncatingScalar<T, S>();
+  matrix::detail::refuseTruncatingScalar<T, S>();
   return m;
 }
 /// Refused at compile time: the scalar would be truncated to the integral element type.
-template <typename T, typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
+template <typename T, typename S,
+          typename = std::enable_if_t<matrix::detail::truncatesScalar<T, S>>>
 Matrix<T> operator*(S /*scalar*/, const Matrix<T>& m) {
-  matrix_detail::refuseTruncatingScalar<T, S>();
+  matrix::detail::refuseTruncatingScalar<T, S>();
   return m;
 }
 /// Refused at compile time: the scalar would be truncated to the integral element type.
-template <typename T, typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
+template <typename T, typename S,
+          typename = std::enable_if_t<matrix::detail::truncatesScalar<T, S>>>
 Matrix<T> operator+(const Matrix<T>& m, S /*scalar*/) {
-  matrix_detail::refuseTruncatingScalar<T, S>();
+  matrix::detail::refuseTruncatingScalar<T, S>();
   return m;
 }
 /// Refused at compile time: the scalar would be truncated to the integral element type.
-template <typename T, typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
+template <typename T, typename S,
+          typename = std::enable_if_t<matrix::detail::truncatesScalar<T, S>>>
 Matrix<T> operator+(S /*scalar*/, const Matrix<T>& m) {
-  matrix_detail::refuseTruncatingScalar<T, S>();
+  matrix::detail::refuseTruncatingScalar<T, S>();
   return m;
 }
 /// Refused at compile time: the scalar would be truncated to the integral element type.
-template <typename T, typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
+template <typename T, typename S,
+          typename = std::enable_if_t<matrix::detail::truncatesScalar<T, S>>>
 Matrix<T> operator-(const Matrix<T>& m, S /*scalar*/) {
-  matrix_detail::refuseTruncatingScalar<T, S>();
+  matrix::detail::refuseTruncatingScalar<T, S>();
   return m;
 }
 /// Refused at compile time: the scalar would be truncated to the integral element type.
-template <typename T, typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
+template <typename T, typename S,
+          typename = std::enable_if_t<matrix::detail::truncatesScalar<T, S>>>
 Matrix<T>& operator+=(Matrix<T>& m, S /*scalar*/) {
-  matrix_detail::refuseTruncatingScalar<T, S>();
+  matrix::detail::refuseTruncatingScalar<T, S>();
   return m;
 }
 /// Refused at compile time: the scalar would be truncated to the integral element type.
-template <typename T, typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
+template <typename T, typename S,
+          typename = std::enable_if_t<matrix::detail::truncatesScalar<T, S>>>
 Matrix<T>& operator-=(Matrix<T>& m, S /*scalar*/) {
-  matrix_detail::refuseTruncatingScalar<T, S>();
+  matrix::detail::refuseTruncatingScalar<T, S>();
   return m;
 }
 /// Refused at compile time: the scalar would be truncated to the integral element type.
-template <typename T, typename S, typename = std::enable_if_t<matrix_detail::truncatesScalar<T, S>>>
+template <typename T, typename S,
+          typename = std::enable_if_t<matrix::detail::truncatesScalar<T, S>>>
 Matrix<T>& operator*=(Matrix<T>& m, S /*scalar*/) {
-  matrix_detail::refuseTruncatingScalar<T, S>();
+  matrix::detail::refuseTruncatingScalar<T, S>();
   return m;
 }
 /// Refused at compile time: convert one operand to the other's element type first.
 template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U>>>
 Matrix<T> operator+(const Matrix<T>& a, const Matrix<U>& /*b*/) {
-  matrix_detail::refuseMixedElements<T, U>();
+  matrix::detail::refuseMixedElements<T, U>();
   return a;
 }
 /// Refused at compile time: convert one operand to the other's element type first.
 template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U>>>
 Matrix<T> operator-(const Matrix<T>& a, const Matrix<U>& /*b*/) {
-  matrix_detail::refuseMixedElements<T, U>();
+  matrix::detail::refuseMixedElements<T, U>();
   return a;
 }
 /// Refused at compile time: convert one operand to the other's element type first.
 template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U>>>
 Matrix<T> operator*(const Matrix<T>& a, const Matrix<U>& /*b*/) {
-  matrix_detail::refuseMixedElements<T, U>();
+  matrix::detail::refuseMixedElements<T, U>();
   return a;
 }
 /// Refused at compile time: convert one operand to the other's element type first.
 template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U>>>
 bool operator==(const Matrix<T>& /*a*/, const Matrix<U>& /*b*/) {
-  matrix_detail::refuseMixedElements<T, U>();
+  matrix::detail::refuseMixedElements<T, U>();
   return false;
 }
 /// Refused at compile time: convert one operand to the other's element type first.
 template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U>>>
 bool operator!=(const Matrix<T>& /*a*/, const Matrix<U>& /*b*/) {
-  matrix_detail::refuseMixedElements<T, U>();
+  matrix::detail::refuseMixedElements<T, U>();
   return true;
 }
 
@@ -938,5 +954,5 @@ MATRIX_DETAIL_REQUIRE_INSTANCES
 
 // The library's views belong to every translation unit that uses a Matrix: each operation
 // recognises them, with the same definition everywhere.
-#include "Views.h"  // IWYU pragma: export
-#endif              // MATRIX_DETAIL_CAN_BUILD
+#include "detail/views.h"  // IWYU pragma: export
+#endif                     // MATRIX_DETAIL_CAN_BUILD

@@ -11,6 +11,6 @@ MATRIX_DETAIL_MATRIX_INSTANCES(template)
 MATRIX_DETAIL_VIEW_INSTANCES(template)
 
 // What the translation units that use this instantiation refer to (see detail/instances.h).
-namespace matrix_detail {
+namespace matrix::detail {
 const char MATRIX_DETAIL_INSTANCES_KEY = 0;
-}  // namespace matrix_detail
+}  // namespace matrix::detail

@@ -251,7 +251,7 @@ TEST_P(TraceAndPowerTest, TraceSumsTheDiagonal) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto m = make(c.operand);
-    EXPECT_EQ(trace(*m), c.expected);
+    EXPECT_EQ(matrix::trace(*m), c.expected);
     EXPECT_EQ(describe(*m), describe(c.operand));
   }
 }
@@ -260,7 +260,7 @@ TEST_P(TraceAndPowerTest, TraceRefusesANonSquareMatrix) {
   for (const Matrix<int>& operand : {Matrix<int>(2, 3), Matrix<int>(3, 2), Matrix<int>(0, 1)}) {
     SCOPED_TRACE(describe(operand));
     const auto m = make(operand);
-    EXPECT_MATRIX_EXCEPTION(trace(*m), "trace: not square");
+    EXPECT_MATRIX_EXCEPTION(matrix::trace(*m), "trace: not square");
   }
 }
 
@@ -276,7 +276,7 @@ TEST_P(TraceAndPowerTest, PowerEqualsRepeatedMultiplication) {
     Matrix<int> expected = identityOf(operand.getRows());
     for (int exponent = 0; exponent <= 40; ++exponent) {
       SCOPED_TRACE(testing::Message() << describe(operand) << " to the power " << exponent);
-      EXPECT_EQ(describe(power(*m, exponent)), describe(expected));
+      EXPECT_EQ(describe(matrix::power(*m, exponent)), describe(expected));
       expected = expected.multiply(operand);
     }
     EXPECT_EQ(describe(*m), describe(operand));
@@ -302,7 +302,7 @@ TEST_P(TraceAndPowerTest, PowerTakesEveryExponentAndWraps) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << describe(c.base) << " to the power " << c.exponent);
     const auto m = make(c.base);
-    EXPECT_EQ(describe(power(*m, c.exponent)), describe(c.expected));
+    EXPECT_EQ(describe(matrix::power(*m, c.exponent)), describe(c.expected));
   }
 }
 
@@ -323,7 +323,7 @@ TEST_P(TraceAndPowerTest, PowerRefusesTheExponentThenTheShape) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << describe(c.base) << " to the power " << c.exponent);
     const auto m = make(c.base);
-    EXPECT_MATRIX_EXCEPTION(power(*m, c.exponent), c.text);
+    EXPECT_MATRIX_EXCEPTION(matrix::power(*m, c.exponent), c.text);
     EXPECT_EQ(describe(*m), describe(c.base));
   }
 }
@@ -365,7 +365,8 @@ TEST(PowerTest, MultipliesThroughTheOperandsOwnMultiply) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "to the power " << c.exponent);
     const MultiplyLoggingMatrix m(Matrix<int>{{1, 1}, {0, 1}});
-    EXPECT_EQ(describe(power(m, c.exponent)), describe(Matrix<int>{{1, c.exponent}, {0, 1}}));
+    EXPECT_EQ(describe(matrix::power(m, c.exponent)),
+              describe(Matrix<int>{{1, c.exponent}, {0, 1}}));
     EXPECT_EQ(m.calls, c.calls);
   }
 }
@@ -404,13 +405,13 @@ TEST_P(ElementWiseFunctionsTest, SumNormAndElementsRowByRow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(describe(c.values));
     const auto m = make(c.values);
-    EXPECT_EQ(sum(*m), c.sum);
-    EXPECT_DOUBLE_EQ(frobeniusNorm(*m), c.norm);
+    EXPECT_EQ(matrix::sum(*m), c.sum);
+    EXPECT_DOUBLE_EQ(matrix::frobeniusNorm(*m), c.norm);
     std::vector<int> expected;
     for (const std::vector<int>& row : elementsOf(c.values)) {
       expected.insert(expected.end(), row.begin(), row.end());
     }
-    EXPECT_EQ(toVector(*m), expected);
+    EXPECT_EQ(matrix::toVector(*m), expected);
     EXPECT_EQ(describe(*m), describe(c.values));
   }
 }
@@ -418,20 +419,20 @@ TEST_P(ElementWiseFunctionsTest, SumNormAndElementsRowByRow) {
 TEST_P(ElementWiseFunctionsTest, TransformAndForEachVisitEveryElementRowByRow) {
   const Matrix<int> values{{1, -2, 3}, {4, 5, INT_MAX}};
   const auto m = make(values);
-  EXPECT_EQ(describe(transform(*m, [](int v) { return 2 * (v % 1000) + 1; })),
+  EXPECT_EQ(describe(matrix::transform(*m, [](int v) { return 2 * (v % 1000) + 1; })),
             "2 x 3 {{3, -3, 7}, {9, 11, 1295}}");
-  const Matrix<double> halves = transform(*m, [](int v) { return v / 2.0; });
+  const Matrix<double> halves = matrix::transform(*m, [](int v) { return v / 2.0; });
   EXPECT_EQ(elementsOf(halves), (ElementRowsOf<double>{{0.5, -1, 1.5}, {2, 2.5, INT_MAX / 2.0}}));
   std::vector<std::string> visits;
-  forEach(*m, [&](int row, int col, int value) {
+  matrix::forEach(*m, [&](int row, int col, int value) {
     visits.push_back(std::to_string(row) + "," + std::to_string(col) + ":" + std::to_string(value));
   });
   EXPECT_EQ(visits, (std::vector<std::string>{"1,1:1", "1,2:-2", "1,3:3", "2,1:4", "2,2:5",
                                               "2,3:2147483647"}));
   EXPECT_EQ(describe(*m), describe(values));
   const auto empty = make(Matrix<int>(0, 2));
-  EXPECT_EQ(describe(transform(*empty, [](int v) { return v; })), "0 x 2 {}");
-  forEach(*empty, [](int, int, int) { ADD_FAILURE() << "no element to visit"; });
+  EXPECT_EQ(describe(matrix::transform(*empty, [](int v) { return v; })), "0 x 2 {}");
+  matrix::forEach(*empty, [](int, int, int) { ADD_FAILURE() << "no element to visit"; });
 }
 
 // The function given to transform or forEach is code of the caller's that may write or resize
@@ -446,21 +447,21 @@ TEST(ElementWiseFunctionsTest, AFunctionThatResizesItsMatrixMeetsTheChecks) {
   const Case cases[] = {
       {"transform shrinking its matrix",
        [](Matrix<int>& m) {
-         return describe(transform(m, [&](int v) {
+         return describe(matrix::transform(m, [&](int v) {
            if (v == 2) m.resize(1, 1);
            return v + 100;
          }));
        }},
       {"transform growing its matrix",
        [](Matrix<int>& m) {
-         return describe(transform(m, [&](int v) {
+         return describe(matrix::transform(m, [&](int v) {
            if (v == 2) m.resize(3, 3);
            return v;
          }));
        }},
       {"transform writing ahead",
        [](Matrix<int>& m) {
-         return describe(transform(m, [&](int v) {
+         return describe(matrix::transform(m, [&](int v) {
            m.set(2, 2, 40);
            return v;
          }));
@@ -468,7 +469,7 @@ TEST(ElementWiseFunctionsTest, AFunctionThatResizesItsMatrixMeetsTheChecks) {
       {"forEach shrinking its matrix",
        [](Matrix<int>& m) {
          std::string seen;
-         forEach(m, [&](int row, int col, int v) {
+         matrix::forEach(m, [&](int row, int col, int v) {
            seen += std::to_string(row) + std::to_string(col) + "=" + std::to_string(v) + " ";
            if (v == 3) m.resize(1, 4);
          });
@@ -504,8 +505,9 @@ TEST_P(ElementWiseFunctionsTest, HadamardMultipliesElementsOfOneShape) {
     const Matrix<int> b = c.b;
     for (const bool operandFirst : {true, false}) {
       std::string result;
-      const std::string thrown =
-          thrownBy([&] { result = describe(operandFirst ? hadamard(*a, b) : hadamard(b, *a)); });
+      const std::string thrown = thrownBy([&] {
+        result = describe(operandFirst ? matrix::hadamard(*a, b) : matrix::hadamard(b, *a));
+      });
       EXPECT_EQ(thrown.empty() ? result : "threw " + thrown, c.expected);
     }
     EXPECT_EQ(describe(*a), describe(c.a));
@@ -527,7 +529,7 @@ TEST(VectorConstructorTest, TakesValuesRowByRowAndRefusesAnotherCount) {
   EXPECT_EQ(describe(Matrix<int>(2, 3, {1, 2, 3, 4, 5, 6})), "2 x 3 {{1, 2, 3}, {4, 5, 6}}");
   EXPECT_EQ(describe(Matrix<int>(0, 5, {})), "0 x 5 {}");
   EXPECT_EQ(describe(Matrix<int>(3, 0, {})), "3 x 0 {{}, {}, {}}");
-  EXPECT_EQ(toVector(Matrix<double>(1, 2, {0.5, -1.5})), (std::vector<double>{0.5, -1.5}));
+  EXPECT_EQ(matrix::toVector(Matrix<double>(1, 2, {0.5, -1.5})), (std::vector<double>{0.5, -1.5}));
   struct Case {
     int rows;
     int cols;
@@ -694,16 +696,16 @@ TEST(ApproxEqualsTest, EveryPairWithinAnAbsoluteTolerance) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
       const auto a = implementation.make(c.a);
-      EXPECT_EQ(approxEquals(*a, c.b, c.tolerance), c.expected);
-      EXPECT_EQ(approxEquals(c.b, *a, c.tolerance), c.expected);
+      EXPECT_EQ(matrix::approxEquals(*a, c.b, c.tolerance), c.expected);
+      EXPECT_EQ(matrix::approxEquals(c.b, *a, c.tolerance), c.expected);
     }
   }
   // Views, whose base part is 0 x 0.
   Matrix<double> m{{1, 2}, {3, 4}};
   const TransposedView<double> view(m);
-  EXPECT_TRUE(approxEquals(view, Matrix<double>{{1, 3}, {2.25, 4}}, 0.25));
-  EXPECT_FALSE(approxEquals(view, m, 0.25));
-  EXPECT_TRUE(approxEquals(ReadOnlyBlockView<double>(m, 2, 1, 1, 2), {{3, 4}}, 0));
+  EXPECT_TRUE(matrix::approxEquals(view, Matrix<double>{{1, 3}, {2.25, 4}}, 0.25));
+  EXPECT_FALSE(matrix::approxEquals(view, m, 0.25));
+  EXPECT_TRUE(matrix::approxEquals(ReadOnlyBlockView<double>(m, 2, 1, 1, 2), {{3, 4}}, 0));
 }
 
 template <typename T>
@@ -777,11 +779,11 @@ TYPED_TEST(ElementTypeFunctionsTest, IdentityTraceAndPower) {
   using T = TypeParam;
   using S = Samples<T>;
   EXPECT_EQ(elementsOf(Matrix<T>::identity(2)), (ElementRowsOf<T>{{1, 0}, {0, 1}}));
-  EXPECT_EQ(trace(matrixFrom(S::traceOperand())), S::traceOfOperand);
+  EXPECT_EQ(matrix::trace(matrixFrom(S::traceOperand())), S::traceOfOperand);
   for (const auto& p : S::powers()) {
     SCOPED_TRACE(testing::Message()
                  << describe(matrixFrom(p.base)) << " to the power " << p.exponent);
-    EXPECT_EQ(elementsOf(power(matrixFrom(p.base), p.exponent)), p.expected);
+    EXPECT_EQ(elementsOf(matrix::power(matrixFrom(p.base), p.exponent)), p.expected);
   }
 }
 

@@ -124,14 +124,14 @@ enum class Path { Direct, Strided, Virtual };
 
 template <typename T, typename... Matrices>
 Path pathFor(const Matrices&... matrices) {
-  return matrix_detail::dispatch<T>(
+  return matrix::detail::dispatch<T>(
       [](auto access) {
         using Access = decltype(access);
-        if (std::is_same_v<Access, matrix_detail::DirectAccess<T>>) return Path::Direct;
-        if (std::is_same_v<Access, matrix_detail::StridedAccess<T>>) return Path::Strided;
-        static_assert(std::is_same_v<Access, matrix_detail::DirectAccess<T>> ||
-                      std::is_same_v<Access, matrix_detail::StridedAccess<T>> ||
-                      std::is_same_v<Access, matrix_detail::VirtualAccess<T>>);
+        if (std::is_same_v<Access, matrix::detail::DirectAccess<T>>) return Path::Direct;
+        if (std::is_same_v<Access, matrix::detail::StridedAccess<T>>) return Path::Strided;
+        static_assert(std::is_same_v<Access, matrix::detail::DirectAccess<T>> ||
+                      std::is_same_v<Access, matrix::detail::StridedAccess<T>> ||
+                      std::is_same_v<Access, matrix::detail::VirtualAccess<T>>);
         return Path::Virtual;
       },
       matrices...);

@@ -30,7 +30,7 @@ class Doubled : public Matrix<T> {
 
 template <typename T>
 std::vector<T> elements(const Matrix<T>& m) {
-  return toVector(m);
+  return matrix::toVector(m);
 }
 
 template <typename T>
@@ -61,10 +61,10 @@ TYPED_TEST(InstancesTest, OperationsOnExactMatrices) {
   EXPECT_EQ(elements(b - a), (std::vector<T>{4, 4, 4, 4}));
   EXPECT_EQ(elements(a.transpose()), (std::vector<T>{1, 3, 2, 4}));
   EXPECT_EQ(elements(T(2) * a + T(1)), (std::vector<T>{3, 5, 7, 9}));
-  EXPECT_EQ(elements(power(a, 2)), (std::vector<T>{7, 10, 15, 22}));
-  EXPECT_EQ(elements(hadamard(a, b)), (std::vector<T>{5, 12, 21, 32}));
-  EXPECT_EQ(trace(a), T(5));
-  EXPECT_EQ(sum(b), T(26));
+  EXPECT_EQ(elements(matrix::power(a, 2)), (std::vector<T>{7, 10, 15, 22}));
+  EXPECT_EQ(elements(matrix::hadamard(a, b)), (std::vector<T>{5, 12, 21, 32}));
+  EXPECT_EQ(matrix::trace(a), T(5));
+  EXPECT_EQ(matrix::sum(b), T(26));
   EXPECT_TRUE(Matrix<T>::identity(3).isIdentity());
   EXPECT_TRUE((a - a).isZero());
   EXPECT_TRUE(a == Matrix<T>(a));
@@ -105,7 +105,7 @@ TYPED_TEST(InstancesTest, OperationsOnViews) {
   const ReadOnlyTransposedView<T> readTransposed(a);
   const ReadOnlyBlockView<T> corner(a, 2, 2, 1, 2);
   EXPECT_EQ(elements(readTransposed.transpose()), elements(a));
-  EXPECT_EQ(sum(corner), T(19));
+  EXPECT_EQ(matrix::sum(corner), T(19));
   try {
     ReadOnlyBlockView<T>(a, 1, 1, 1, 1).set(1, 1, T(0));
     ADD_FAILURE() << "set of a read-only view did not throw";
@@ -124,7 +124,7 @@ TYPED_TEST(InstancesTest, OperationsThroughASubclass) {
   const Matrix<T> identity = Matrix<T>::identity(2);
   EXPECT_EQ(elements(a.multiply(identity)), (std::vector<T>{2, 4, 6, 8}));
   EXPECT_EQ(elements(identity * a), (std::vector<T>{2, 4, 6, 8}));
-  EXPECT_EQ(trace(a), T(10));
+  EXPECT_EQ(matrix::trace(a), T(10));
   std::ostringstream out;
   out << a;
   EXPECT_EQ(out.str(), "+---+---+\n|  2|  4|\n+---+---+\n|  6|  8|\n+---+---+");
@@ -132,10 +132,11 @@ TYPED_TEST(InstancesTest, OperationsThroughASubclass) {
 
 TEST(InstancesExtrasTest, FloatingPointFunctions) {
   const Matrix<double> a{{0.5, 1.5}, {2.5, 3.5}};
-  EXPECT_TRUE(approxEquals(a * 2.0 - 1.0, Matrix<double>{{0, 2}, {4, 6}}, 0.0));
-  EXPECT_FALSE(approxEquals(a, a + 0.25, 0.125));
-  EXPECT_TRUE(approxEquals(Matrix<float>(a), Matrix<float>{{0.5F, 1.5F}, {2.5F, 3.5F}}, 0.0F));
-  EXPECT_EQ(frobeniusNorm(Matrix<float>{{3, 4}}), 5.0F);
+  EXPECT_TRUE(matrix::approxEquals(a * 2.0 - 1.0, Matrix<double>{{0, 2}, {4, 6}}, 0.0));
+  EXPECT_FALSE(matrix::approxEquals(a, a + 0.25, 0.125));
+  EXPECT_TRUE(
+      matrix::approxEquals(Matrix<float>(a), Matrix<float>{{0.5F, 1.5F}, {2.5F, 3.5F}}, 0.0F));
+  EXPECT_EQ(matrix::frobeniusNorm(Matrix<float>{{3, 4}}), 5.0F);
   EXPECT_EQ(Matrix<int>(a * 2.0).toString(),
             "+---+---+\n|  1|  3|\n+---+---+\n|  5|  7|\n+---+---+");
 }
@@ -143,7 +144,7 @@ TEST(InstancesExtrasTest, FloatingPointFunctions) {
 // short is not on the list: compiled here, beside the compiled types.
 TEST(InstancesExtrasTest, TypeOffTheList) {
   const Matrix<short> a{{1, 2}, {3, 4}};
-  EXPECT_EQ(trace(a * a), 29);
+  EXPECT_EQ(matrix::trace(a * a), 29);
   EXPECT_EQ(Matrix<long>(a).toString(), a.toString());
 }
 

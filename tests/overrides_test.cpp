@@ -401,7 +401,7 @@ TEST(OverridesTest, ArithmeticReadsOperandsInOrderThroughOverrides) {
       {"m - s", [](const auto& o) { return o.a - 1; }, eachElementOfA, {{0, 1}, {2, 3}}},
       {"-m", [](const auto& o) { return -o.a; }, eachElementOfA, {{-1, -2}, {-3, -4}}},
       {"trace: the shape, then the diagonal with the row bound asked at every test",
-       [](const auto& o) { return Matrix<int>{{trace(o.a)}}; },
+       [](const auto& o) { return Matrix<int>{{matrix::trace(o.a)}}; },
        concat(
            {{"a.getRows", "a.getCols"}, loopCalls("a.getRows", {{"a.get(1,1)"}, {"a.get(2,2)"}})}),
        {{5}}},
@@ -477,16 +477,16 @@ TEST(OverridesTest, FailedShapeCheckReadsNothing) {
        "multiply: incompatible matrices",
        {"a.getCols", "row.getRows"}},
       {"trace",
-       [](const auto& o) { return Matrix<int>{{trace(o.row)}}; },
+       [](const auto& o) { return Matrix<int>{{matrix::trace(o.row)}}; },
        "trace: not square",
        {"row.getRows", "row.getCols"}},
       {"power, not square",
-       [](const auto& o) { return power(o.row, 2); },
+       [](const auto& o) { return matrix::power(o.row, 2); },
        "power: not square",
        {"row.getRows", "row.getCols"}},
       // The exponent is refused before the shape is asked for.
       {"power, negative exponent",
-       [](const auto& o) { return power(o.row, -1); },
+       [](const auto& o) { return matrix::power(o.row, -1); },
        "power: negative exponent",
        {}},
   };
@@ -673,7 +673,7 @@ TEST(OverridesTest, ApproxEqualsStopsAtTheDecidingRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
     expectEveryOperandSeesItsCalls<double>(c.expected, [&](OperandsOf<double>& o) {
-      EXPECT_EQ(approxEquals(o.make("a", {{1, 2}}), o.make("b", c.right), 0.5), c.answer);
+      EXPECT_EQ(matrix::approxEquals(o.make("a", {{1, 2}}), o.make("b", c.right), 0.5), c.answer);
     });
   }
 }

@@ -41,8 +41,8 @@ TEST(ReadOnlyViewsTest, ReadTheViewedMatrixAndServeAsConstMatrix) {
   EXPECT_TRUE(transposed.equals(a.transpose()));
   EXPECT_FALSE(viewed.isZero());
   EXPECT_EQ(viewed.toString(), Matrix<int>({{2, 3}, {5, 6}}).toString());
-  EXPECT_EQ(trace(viewed), 8);
-  EXPECT_EQ(describe(power(viewed, 2)), "2 x 2 {{19, 24}, {40, 51}}");
+  EXPECT_EQ(matrix::trace(viewed), 8);
+  EXPECT_EQ(describe(matrix::power(viewed, 2)), "2 x 2 {{19, 24}, {40, 51}}");
   EXPECT_EQ(describe(-viewed * 2), "2 x 2 {{-4, -6}, {-10, -12}}");
   EXPECT_EQ(describe(Matrix<int>(viewed)), "2 x 2 {{2, 3}, {5, 6}}");
   EXPECT_EQ(describe(Matrix<double>(transposed)), "3 x 2 {{1, 4}, {2, 5}, {3, 6}}");

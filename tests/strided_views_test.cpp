@@ -24,11 +24,11 @@ enum class Path { direct, strided, calls };
 // Which path an operation on these matrices takes.
 template <typename... Matrices>
 Path pathOf(const Matrices&... matrices) {
-  return matrix_detail::dispatch<int>(
+  return matrix::detail::dispatch<int>(
       [](auto access) {
         using Access = decltype(access);
-        if (std::is_same_v<Access, matrix_detail::DirectAccess<int>>) return Path::direct;
-        if (std::is_same_v<Access, matrix_detail::StridedAccess<int>>) return Path::strided;
+        if (std::is_same_v<Access, matrix::detail::DirectAccess<int>>) return Path::direct;
+        if (std::is_same_v<Access, matrix::detail::StridedAccess<int>>) return Path::strided;
         return Path::calls;
       },
       matrices...);
@@ -143,7 +143,7 @@ TEST(StridedViewsTest, SharedElementsGiveWhatTheCallsGive) {
        [](Matrix<int>& a) {
          const ReadOnlyBlockView<int> block(a, 2, 2, 2, 2);
          const ReadOnlyTransposedView<int> transposed(a);
-         return std::to_string(trace(block)) + describe(power(block, 3)) +
+         return std::to_string(matrix::trace(block)) + describe(matrix::power(block, 3)) +
                 describe(-transposed * 2) + describe(Matrix<long long>(transposed)) +
                 transposed.toString() + matrix_test::textOf(transposed.isIdentity());
        }},

@@ -217,11 +217,11 @@ class RowView : public MatrixView<int> {  // NOLINT(bugprone-exception-escape)
   RowView(Matrix<int>& viewed, int row) : viewedMatrix(&viewed), viewedRow(row) {}
   using MatrixView<int>::operator=;
   int get(int row, int col) const override {
-    matrix_detail::requirePosition(row, col, 1, getCols(), matrix_detail::getTexts);
+    matrix::detail::requirePosition(row, col, 1, getCols(), matrix::detail::getTexts);
     return viewedMatrix->get(viewedRow, col);
   }
   void set(int row, int col, int value) override {
-    matrix_detail::requirePosition(row, col, 1, getCols(), matrix_detail::setTexts);
+    matrix::detail::requirePosition(row, col, 1, getCols(), matrix::detail::setTexts);
     viewedMatrix->set(viewedRow, col, value);
   }
   int getRows() const override { return 1; }

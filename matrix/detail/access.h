@@ -16,6 +16,7 @@
 
 template <typename T>
 class Matrix;
+namespace matrix::views {
 template <typename T>
 class TransposedView;
 template <typename T>
@@ -24,8 +25,9 @@ template <typename T>
 class ReadOnlyTransposedView;
 template <typename T>
 class ReadOnlyBlockView;
+}  // namespace matrix::views
 
-namespace matrix_detail {
+namespace matrix::detail {
 
 // Every algorithm is written once over an access policy, which hands out one handle per matrix.
 // A handle answers rows() and cols(), gives the loop bounds rowBound() and colBound(), and
@@ -104,7 +106,7 @@ struct Strided {
 template <typename T>
 struct Checked : Stored<T, T> {
   void set(int row, int col, T value) const {
-    requirePosition(row, col, this->rowCount, this->colCount, setTexts);
+    detail::requirePosition(row, col, this->rowCount, this->colCount, setTexts);
     Stored<T, T>::set(row, col, value);
   }
 };
@@ -228,8 +230,8 @@ struct GuardedAccess {
       return [m = matrix] { return m->cols; };
     }
     T get(int row, int col) const {
-      requirePosition(row, col, matrix->rows, matrix->cols, getTexts);
-      return matrix->elements.get()[entryIndex(row, col, matrix->cols)];
+      detail::requirePosition(row, col, matrix->rows, matrix->cols, getTexts);
+      return matrix->elements.get()[detail::entryIndex(row, col, matrix->cols)];
     }
 
    private:
@@ -259,14 +261,14 @@ template <typename T, typename Produced, bool firstWritten, typename Operation,
 decltype(auto) dispatchOn(Operation&& operation, const Matrices&... matrices) {
   constexpr bool arithmeticElements = std::is_arithmetic_v<T> && std::is_arithmetic_v<Produced>;
   if (arithmeticElements) {
-    const Kind kinds[] = {kindOf<T>(matrices)...};
+    const Kind kinds[] = {detail::kindOf<T>(matrices)...};
     bool allExact = true;
     for (const Kind kind : kinds) allExact = allExact && kind == Kind::matrix;
     if (allExact) return operation(DirectAccess<T>{});
     if constexpr (sizeof...(Matrices) <= StridedAccess<T>::maxOperands) {
       StridedAccess<T> strided;
       if (strided.resolveAll(firstWritten, kinds, matrices...)) {
-        return runStrided<T>(operation, strided);
+        return detail::runStrided<T>(operation, strided);
       }
     }
   }
@@ -275,14 +277,14 @@ decltype(auto) dispatchOn(Operation&& operation, const Matrices&... matrices) {
 
 template <typename T, typename Produced = T, typename Operation, typename... Matrices>
 decltype(auto) dispatch(Operation&& operation, const Matrices&... matrices) {
-  return dispatchOn<T, Produced, false>(std::forward<Operation>(operation), matrices...);
+  return detail::dispatchOn<T, Produced, false>(std::forward<Operation>(operation), matrices...);
 }
 
 // The same for an operation that writes its first matrix, which is therefore never reached
 // through a read-only view.
 template <typename T, typename Operation, typename... Matrices>
 decltype(auto) dispatchWriting(Operation&& operation, const Matrices&... matrices) {
-  return dispatchOn<T, T, true>(std::forward<Operation>(operation), matrices...);
+  return detail::dispatchOn<T, T, true>(std::forward<Operation>(operation), matrices...);
 }
 
 // A matrix's row and column count.
@@ -310,7 +312,7 @@ std::optional<Shape> commonShape(const Left& left, const Right& right) {
 // the calls.
 template <typename T, typename Operation, typename... Matrices>
 decltype(auto) dispatchAroundUserCode(Operation&& operation, const Matrices&... matrices) {
-  if (((kindOf<T>(matrices) == Kind::matrix) && ...)) return operation(GuardedAccess<T>{});
+  if (((detail::kindOf<T>(matrices) == Kind::matrix) && ...)) return operation(GuardedAccess<T>{});
   return operation(VirtualAccess<T>{});
 }
 
@@ -323,11 +325,11 @@ MATRIX_ALWAYS_INLINE Matrix<T> build(Access /*access*/, int rowCount, int colCou
   using Builder = typename Access::template Builder<T>;
   Matrix<T> result = Builder::newResult(rowCount, colCount);
   const auto target = Builder::result(result);
-  eachPosition(rowBound, colBound, [&](int i, int j) MATRIX_INLINE_LAMBDA {
+  detail::eachPosition(rowBound, colBound, [&](int i, int j) MATRIX_INLINE_LAMBDA {
     const T value = valueAt(i, j);
     target.set(i, j, value);
   });
   return result;
 }
 
-}  // namespace matrix_detail
+}  // namespace matrix::detail

@@ -13,7 +13,7 @@
 #include "errors.h"
 #include "floating.h"
 
-namespace matrix_detail {
+namespace matrix::detail {
 
 template <typename T, typename = void>
 struct HasElementOperators : std::false_type {};
@@ -93,7 +93,8 @@ T convertedElement(const U& value) {
   if constexpr (std::is_floating_point_v<U> && std::is_integral_v<T>) {
     constexpr U lowest = static_cast<U>(std::numeric_limits<T>::min());
     constexpr U pastHighest = static_cast<U>(T{1} << (std::numeric_limits<T>::digits - 1)) * 2;
-    if (!(truncated(value) >= lowest && value < pastHighest)) fail("Matrix: value out of range");
+    if (!(detail::truncated(value) >= lowest && value < pastHighest))
+      fail("Matrix: value out of range");
   }
   return static_cast<T>(value);
 }
@@ -136,4 +137,4 @@ struct NonDeduced {
   using type = T;
 };
 
-}  // namespace matrix_detail
+}  // namespace matrix::detail

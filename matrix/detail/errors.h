@@ -8,7 +8,7 @@
 #include "../MatrixException.h"
 #include "config.h"
 
-namespace matrix_detail {
+namespace matrix::detail {
 
 // Out of line and cold, so that the checks in hot loops stay a compare and a branch.
 [[noreturn]] MATRIX_COLD inline void fail(const char* text) { throw MatrixException(text); }
@@ -33,4 +33,4 @@ inline void requirePosition(int row, int col, int rowCount, int colCount,
   if (col < 1 || col > colCount) fail(texts.column);
 }
 
-}  // namespace matrix_detail
+}  // namespace matrix::detail

@@ -14,7 +14,7 @@
 #include <cmath>
 #endif
 
-namespace matrix_detail {
+namespace matrix::detail {
 
 // std::sqrt and std::trunc of a float, a double or a long double, in that type.
 #if defined(__GNUC__) || defined(__clang__)
@@ -33,4 +33,4 @@ inline double truncated(double x) { return std::trunc(x); }
 inline long double truncated(long double x) { return std::trunc(x); }
 #endif
 
-}  // namespace matrix_detail
+}  // namespace matrix::detail

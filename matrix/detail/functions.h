@@ -15,19 +15,20 @@
 template <typename T>
 class Matrix;
 
-namespace matrix_detail {
+namespace matrix::detail {
 
 // A matrix of m's shape whose (i, j) is valueOf(m(i, j)): m's rows, then its columns, then each
 // element read through get, through the frame of the member operations.
 template <typename T, typename ValueOf>
 MATRIX_ALWAYS_INLINE Matrix<T> mapElements(const Matrix<T>& m, ValueOf valueOf) {
-  return dispatch<T>(
+  return detail::dispatch<T>(
       [&](auto access) {
         const auto own = access.read(m);
         const int rowCount = own.rows();
         const int colCount = own.cols();
-        return build<T>(access, rowCount, colCount, own.rowBound(), own.colBound(),
-                        [&](int i, int j) MATRIX_INLINE_LAMBDA { return valueOf(own.get(i, j)); });
+        return detail::build<T>(access, rowCount, colCount, own.rowBound(), own.colBound(),
+                                [&](int i, int j)
+                                    MATRIX_INLINE_LAMBDA { return valueOf(own.get(i, j)); });
       },
       m);
 }
@@ -37,18 +38,18 @@ MATRIX_ALWAYS_INLINE Matrix<T> mapElements(const Matrix<T>& m, ValueOf valueOf) 
 template <typename T, typename Operation>
 Matrix<T> combine(const Matrix<T>& a, const Matrix<T>& b, const char* mismatchText,
                   Operation operation) {
-  return dispatch<T>(
+  return detail::dispatch<T>(
       [&](auto access) {
         const auto left = access.read(a);
         const auto right = access.read(b);
-        const auto shape = commonShape(left, right);
+        const auto shape = detail::commonShape(left, right);
         if (!shape) fail(mismatchText);
-        return build<T>(access, shape->rows, shape->cols, left.rowBound(), left.colBound(),
-                        [&](int i, int j) MATRIX_INLINE_LAMBDA {
-                          const T mine = left.get(i, j);
-                          const T theirs = right.get(i, j);
-                          return applyWrapping(mine, theirs, operation);
-                        });
+        return detail::build<T>(access, shape->rows, shape->cols, left.rowBound(), left.colBound(),
+                                [&](int i, int j) MATRIX_INLINE_LAMBDA {
+                                  const T mine = left.get(i, j);
+                                  const T theirs = right.get(i, j);
+                                  return detail::applyWrapping(mine, theirs, operation);
+                                });
       },
       a, b);
 }
@@ -58,7 +59,7 @@ Matrix<T> combine(const Matrix<T>& a, const Matrix<T>& b, const char* mismatchTe
 template <typename T>
 T negated(T value) {
   if constexpr (std::is_integral_v<T>) {
-    return applyWrapping(T{}, value, Minus{});
+    return detail::applyWrapping(T{}, value, Minus{});
   } else if constexpr (std::is_floating_point_v<T>) {
     return -value;
   } else {
@@ -76,15 +77,15 @@ Matrix<T> raisedTo(const Matrix<T>& m, int exponent);
 template <typename T>
 Matrix<T> squareOfPower(const Matrix<T>& m, int half) {
   if (half == 1) return m.multiply(m);
-  const Matrix<T> root = raisedTo(m, half);
+  const Matrix<T> root = detail::raisedTo(m, half);
   return root.multiply(root);
 }
 
 template <typename T>
 Matrix<T> raisedTo(const Matrix<T>& m, int exponent) {
   if (exponent == 1) return Matrix<T>(m);
-  if (exponent % 2 == 0) return squareOfPower(m, exponent / 2);
-  return m.multiply(squareOfPower(m, exponent / 2));
+  if (exponent % 2 == 0) return detail::squareOfPower(m, exponent / 2);
+  return m.multiply(detail::squareOfPower(m, exponent / 2));
 }
 
-}  // namespace matrix_detail
+}  // namespace matrix::detail

@@ -29,44 +29,44 @@
 // and forEach, which run the caller's function.
 // HOW is a keyword or two, which parentheses would break.
 // NOLINTBEGIN(bugprone-macro-parentheses)
-#define MATRIX_DETAIL_MATRIX_INSTANCE(HOW, T)                        \
-  HOW class Matrix<T>;                                               \
-  HOW Matrix<T> operator+<T>(const Matrix<T>&, const Matrix<T>&);    \
-  HOW Matrix<T> operator-<T>(const Matrix<T>&, const Matrix<T>&);    \
-  HOW Matrix<T> operator*<T>(const Matrix<T>&, const Matrix<T>&);    \
-  HOW Matrix<T> operator+<T>(const Matrix<T>&, const T&);            \
-  HOW Matrix<T> operator+<T>(const T&, const Matrix<T>&);            \
-  HOW Matrix<T> operator-<T>(const Matrix<T>&, const T&);            \
-  HOW Matrix<T> operator*<T>(const Matrix<T>&, const T&);            \
-  HOW Matrix<T> operator*<T>(const T&, const Matrix<T>&);            \
-  HOW Matrix<T> operator-<T>(const Matrix<T>&);                      \
-  HOW bool operator==<T>(const Matrix<T>&, const Matrix<T>&);        \
-  HOW bool operator!=<T>(const Matrix<T>&, const Matrix<T>&);        \
-  HOW std::ostream& operator<< <T>(std::ostream&, const Matrix<T>&); \
-  HOW Matrix<T>& operator+=<T>(Matrix<T>&, const Matrix<T>&);        \
-  HOW Matrix<T>& operator-=<T>(Matrix<T>&, const Matrix<T>&);        \
-  HOW Matrix<T>& operator*=<T>(Matrix<T>&, const Matrix<T>&);        \
-  HOW Matrix<T>& operator+=<T>(Matrix<T>&, const T&);                \
-  HOW Matrix<T>& operator-=<T>(Matrix<T>&, const T&);                \
-  HOW Matrix<T>& operator*=<T>(Matrix<T>&, const T&);                \
-  HOW T trace<T>(const Matrix<T>&);                                  \
-  HOW Matrix<T> power<T>(const Matrix<T>&, int);                     \
-  HOW T sum<T>(const Matrix<T>&);                                    \
-  HOW Matrix<T> hadamard<T>(const Matrix<T>&, const Matrix<T>&);     \
-  HOW std::vector<T> toVector<T>(const Matrix<T>&);                  \
+#define MATRIX_DETAIL_MATRIX_INSTANCE(HOW, T)                            \
+  HOW class Matrix<T>;                                                   \
+  HOW Matrix<T> operator+<T>(const Matrix<T>&, const Matrix<T>&);        \
+  HOW Matrix<T> operator-<T>(const Matrix<T>&, const Matrix<T>&);        \
+  HOW Matrix<T> operator*<T>(const Matrix<T>&, const Matrix<T>&);        \
+  HOW Matrix<T> operator+<T>(const Matrix<T>&, const T&);                \
+  HOW Matrix<T> operator+<T>(const T&, const Matrix<T>&);                \
+  HOW Matrix<T> operator-<T>(const Matrix<T>&, const T&);                \
+  HOW Matrix<T> operator*<T>(const Matrix<T>&, const T&);                \
+  HOW Matrix<T> operator*<T>(const T&, const Matrix<T>&);                \
+  HOW Matrix<T> operator-<T>(const Matrix<T>&);                          \
+  HOW bool operator==<T>(const Matrix<T>&, const Matrix<T>&);            \
+  HOW bool operator!=<T>(const Matrix<T>&, const Matrix<T>&);            \
+  HOW std::ostream& operator<< <T>(std::ostream&, const Matrix<T>&);     \
+  HOW Matrix<T>& operator+=<T>(Matrix<T>&, const Matrix<T>&);            \
+  HOW Matrix<T>& operator-=<T>(Matrix<T>&, const Matrix<T>&);            \
+  HOW Matrix<T>& operator*=<T>(Matrix<T>&, const Matrix<T>&);            \
+  HOW Matrix<T>& operator+=<T>(Matrix<T>&, const T&);                    \
+  HOW Matrix<T>& operator-=<T>(Matrix<T>&, const T&);                    \
+  HOW Matrix<T>& operator*=<T>(Matrix<T>&, const T&);                    \
+  HOW T matrix::trace<T>(const Matrix<T>&);                              \
+  HOW Matrix<T> matrix::power<T>(const Matrix<T>&, int);                 \
+  HOW T matrix::sum<T>(const Matrix<T>&);                                \
+  HOW Matrix<T> matrix::hadamard<T>(const Matrix<T>&, const Matrix<T>&); \
+  HOW std::vector<T> matrix::toVector<T>(const Matrix<T>&);              \
   HOW void swap<T>(Matrix<T>&, Matrix<T>&);
 
 // approxEquals takes floating-point elements only.
 #define MATRIX_DETAIL_FLOATING_INSTANCE(HOW, T) \
-  HOW bool approxEquals<T>(const Matrix<T>&, const Matrix<T>&, const T&);
+  HOW bool matrix::approxEquals<T>(const Matrix<T>&, const Matrix<T>&, const T&);
 
-#define MATRIX_DETAIL_VIEW_INSTANCE(HOW, T) \
-  HOW class MatrixView<T>;                  \
-  HOW class TransposedView<T>;              \
-  HOW class BlockView<T>;                   \
-  HOW class ReadOnlyView<T>;                \
-  HOW class ReadOnlyTransposedView<T>;      \
-  HOW class ReadOnlyBlockView<T>;
+#define MATRIX_DETAIL_VIEW_INSTANCE(HOW, T)           \
+  HOW class matrix::views::MatrixView<T>;             \
+  HOW class matrix::views::TransposedView<T>;         \
+  HOW class matrix::views::BlockView<T>;              \
+  HOW class matrix::views::ReadOnlyView<T>;           \
+  HOW class matrix::views::ReadOnlyTransposedView<T>; \
+  HOW class matrix::views::ReadOnlyBlockView<T>;
 // NOLINTEND(bugprone-macro-parentheses)
 
 // Matrix<T> and its free functions for every type of the list.
@@ -101,15 +101,15 @@
 #define MATRIX_DETAIL_INSTANCES_KEY instancesCompiledWithoutRtti
 #endif
 
-namespace matrix_detail {
+namespace matrix::detail {
 extern const char MATRIX_DETAIL_INSTANCES_KEY;
-}  // namespace matrix_detail
+}  // namespace matrix::detail
 
 // The reference of a translation unit that uses the compiled instantiation, kept (`used`) though
 // nothing reads it. Other compilers than g++ and clang++ go unchecked.
 #if defined(__GNUC__) || defined(__clang__)
 #define MATRIX_DETAIL_REQUIRE_INSTANCES                                  \
-  namespace matrix_detail {                                              \
+  namespace matrix::detail {                                             \
   __attribute__((used)) static const char* const instancesKeyReference = \
       &MATRIX_DETAIL_INSTANCES_KEY;                                      \
   }

@@ -9,7 +9,7 @@
 
 #include "config.h"
 
-namespace matrix_detail {
+namespace matrix::detail {
 
 // A visit that returns bool stops its loop by returning false; the frame then returns false.
 // The frames call their visits through a reference: g++, inlining a visit at -O0, then keeps
@@ -31,7 +31,7 @@ MATRIX_ALWAYS_INLINE bool visitAt(Visit& visit, int k) {
 template <typename Bound, typename Visit>
 MATRIX_ALWAYS_INLINE bool countUp(Bound bound, Visit visit) {
   for (int k = 1; k <= bound(); ++k) {
-    if (!visitAt(visit, k)) return false;
+    if (!detail::visitAt(visit, k)) return false;
     if (k == std::numeric_limits<int>::max()) {
       static_cast<void>(bound());
       return true;
@@ -78,9 +78,9 @@ MATRIX_ALWAYS_INLINE bool eachPosition(int rowCount, int colCount, Visit visit) 
 // Every position in row-major order, rows outer, with bounds that may change.
 template <typename RowBound, typename ColBound, typename Visit>
 MATRIX_ALWAYS_INLINE bool eachPosition(RowBound rowBound, ColBound colBound, Visit visit) {
-  return countUp(rowBound, [&](int i) MATRIX_INLINE_LAMBDA {
-    return countUp(colBound, [&](int j) MATRIX_INLINE_LAMBDA { return visit(i, j); });
+  return detail::countUp(rowBound, [&](int i) MATRIX_INLINE_LAMBDA {
+    return detail::countUp(colBound, [&](int j) MATRIX_INLINE_LAMBDA { return visit(i, j); });
   });
 }
 
-}  // namespace matrix_detail
+}  // namespace matrix::detail

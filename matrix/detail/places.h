@@ -11,7 +11,7 @@
 #include "config.h"
 #include "errors.h"
 
-namespace matrix_detail {
+namespace matrix::detail {
 
 // The geometry of a transposed view of a matrix M (a Matrix<T>, or a const one for a read-only
 // view): its shape follows the viewed matrix, and (row, col) of the view is (col, row) there.
@@ -40,7 +40,7 @@ class TransposedPlace {
   void require(int row, int col, const PositionTexts& texts) const {
     const int rowCount = rows();
     const int colCount = cols();
-    requirePosition(row, col, rowCount, colCount, texts);
+    detail::requirePosition(row, col, rowCount, colCount, texts);
   }
 
   M* viewedMatrix;
@@ -69,8 +69,8 @@ class BlockPlace {
   // Throws outsideText unless the block lies inside viewed.
   BlockPlace(M& viewed, int firstRow, int firstCol, int rowCount, int colCount,
              const char* outsideText)
-      : viewedMatrix(
-            &requireBlockInside(viewed, firstRow, firstCol, rowCount, colCount, outsideText)),
+      : viewedMatrix(&detail::requireBlockInside(viewed, firstRow, firstCol, rowCount, colCount,
+                                                 outsideText)),
         rowOffset(firstRow - 1),
         colOffset(firstCol - 1),
         blockRows(rowCount),
@@ -83,12 +83,12 @@ class BlockPlace {
   int cols() const { return blockCols; }
 
   auto get(int row, int col) const {
-    requirePosition(row, col, blockRows, blockCols, getTexts);
+    detail::requirePosition(row, col, blockRows, blockCols, getTexts);
     return viewedMatrix->get(rowOffset + row, colOffset + col);
   }
   template <typename T>
   void set(int row, int col, T value) const {
-    requirePosition(row, col, blockRows, blockCols, setTexts);
+    detail::requirePosition(row, col, blockRows, blockCols, setTexts);
     viewedMatrix->set(rowOffset + row, colOffset + col, value);
   }
 
@@ -132,8 +132,8 @@ Kind kindOf(const Matrix<T>& m) noexcept {
   // One type has one type_info object, unless it came from a library loaded apart from the
   // program: comparing addresses first spares the comparison of names in nearly every call.
   static constexpr const std::type_info* known[] = {
-      &typeid(Matrix<T>), &typeid(TransposedView<T>), &typeid(BlockView<T>),
-      &typeid(ReadOnlyTransposedView<T>), &typeid(ReadOnlyBlockView<T>)};
+      &typeid(Matrix<T>), &typeid(views::TransposedView<T>), &typeid(views::BlockView<T>),
+      &typeid(views::ReadOnlyTransposedView<T>), &typeid(views::ReadOnlyBlockView<T>)};
   int kind = 0;
   for (const std::type_info* candidate : known) {
     if (&type == candidate) return static_cast<Kind>(kind);
@@ -153,7 +153,7 @@ Kind kindOf(const Matrix<T>& m) noexcept {
 template <typename T>
 std::optional<Strided<T, T>> StridedAccess<T>::resolve(const Matrix<T>& m) {
   Strided<T, T> found{};
-  if (!resolve(m, kindOf(m), false, found)) return std::nullopt;
+  if (!resolve(m, detail::kindOf(m), false, found)) return std::nullopt;
   return found;
 }
 
@@ -164,27 +164,28 @@ bool StridedAccess<T>::resolve(const Matrix<T>& m, Kind kind, bool underWritable
     // Writing through a read-only view must meet its refusal, which only the calls give.
     if (!writable && underWritableView) return false;
     const Matrix<T>& viewed = place.viewed();
-    return resolve(viewed, kindOf(viewed), underWritableView || writable, found);
+    return resolve(viewed, detail::kindOf(viewed), underWritableView || writable, found);
   };
   switch (kind) {
     case Kind::matrix:
       found = {m.rows, m.cols, m.elements.get(), m.cols, 1};
       return true;
     case Kind::transposedView:
-      if (!inner(static_cast<const TransposedView<T>&>(m).place, true)) return false;
-      transpose(found);
+      if (!inner(static_cast<const views::TransposedView<T>&>(m).place, true)) return false;
+      detail::transpose(found);
       return true;
     case Kind::blockView: {
-      const auto& place = static_cast<const BlockView<T>&>(m).place;
-      return inner(place, true) && narrowToBlock(found, place);
+      const auto& place = static_cast<const views::BlockView<T>&>(m).place;
+      return inner(place, true) && detail::narrowToBlock(found, place);
     }
     case Kind::readOnlyTransposedView:
-      if (!inner(static_cast<const ReadOnlyTransposedView<T>&>(m).place, false)) return false;
-      transpose(found);
+      if (!inner(static_cast<const views::ReadOnlyTransposedView<T>&>(m).place, false))
+        return false;
+      detail::transpose(found);
       return true;
     case Kind::readOnlyBlockView: {
-      const auto& place = static_cast<const ReadOnlyBlockView<T>&>(m).place;
-      return inner(place, false) && narrowToBlock(found, place);
+      const auto& place = static_cast<const views::ReadOnlyBlockView<T>&>(m).place;
+      return inner(place, false) && detail::narrowToBlock(found, place);
     }
     case Kind::other:
       break;
@@ -192,4 +193,4 @@ bool StridedAccess<T>::resolve(const Matrix<T>& m, Kind kind, bool underWritable
   return false;
 }
 
-}  // namespace matrix_detail
+}  // namespace matrix::detail

@@ -13,7 +13,7 @@
 #include "elements.h"
 #include "loops.h"
 
-namespace matrix_detail {
+namespace matrix::detail {
 
 // The bordered grid of a matrix reached through an access handle (see access.h).
 template <typename Access>
@@ -25,19 +25,19 @@ std::string renderGrid(Access matrix) {
   out.imbue(std::locale::classic());
   const auto border = [&] {
     out << '+';
-    countUp(matrix.colBound(), [&](int) { out << "---+"; });
+    detail::countUp(matrix.colBound(), [&](int) { out << "---+"; });
   };
   border();
   out << '\n';
-  countUp(matrix.rowBound(), [&](int i) {
+  detail::countUp(matrix.rowBound(), [&](int i) {
     // The break that ends the previous row's border, so that the last border ends the text
     // whatever the stored shape is.
     if (i > 1) out << '\n';
     out << '|';
     // A field of width 3, as std::setw(3) sets it, without <iomanip>.
-    countUp(matrix.colBound(), [&](int j) {
+    detail::countUp(matrix.colBound(), [&](int j) {
       out.width(3);
-      out << printable(matrix.get(i, j)) << '|';
+      out << detail::printable(matrix.get(i, j)) << '|';
     });
     out << '\n';
     border();
@@ -59,7 +59,7 @@ std::string renderAligned(Access matrix, std::streamsize precision) {
   number.precision(precision);
   std::vector<std::string> fields;
   std::size_t width = 3;
-  eachPosition(rowCount, colCount, [&](int i, int j) {
+  detail::eachPosition(rowCount, colCount, [&](int i, int j) {
     number.str(std::string());
     number << matrix.get(i, j);
     fields.push_back(number.str());
@@ -80,4 +80,4 @@ std::string renderAligned(Access matrix, std::streamsize precision) {
   return text;
 }
 
-}  // namespace matrix_detail
+}  // namespace matrix::detail

@@ -13,7 +13,7 @@
 #include "config.h"
 #include "errors.h"
 
-namespace matrix_detail {
+namespace matrix::detail {
 
 // Whether a new array's elements are zeroed: those that a caller could read before any write
 // are; those the library writes whole first need not be.
@@ -74,4 +74,4 @@ void copyIntoNew(const T* from, T* to, std::size_t count) {
 }
 #endif
 
-}  // namespace matrix_detail
+}  // namespace matrix::detail

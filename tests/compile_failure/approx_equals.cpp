@@ -4,5 +4,5 @@
 
 int main() {
   const Matrix<int> m(1, 1);
-  return approxEquals(m, m, 0) ? 0 : 1;
+  return matrix::approxEquals(m, m, 0) ? 0 : 1;
 }

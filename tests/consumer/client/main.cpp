@@ -67,15 +67,15 @@ int main() {
   }
 
   // The free functions, read through the override and through a read-only view.
-  const ReadOnlyTransposedView<int> view(a);  // reads {{2, 6}, {4, 8}}
-  Matrix<int> squared = power(view, 2);       // {{28, 60}, {40, 88}}
+  const ReadOnlyTransposedView<int> view(a);     // reads {{2, 6}, {4, 8}}
+  Matrix<int> squared = matrix::power(view, 2);  // {{28, 60}, {40, 88}}
   squared -= 2 * Matrix<int>::identity(2);
   const Matrix<double> halved = Matrix<double>(squared) * 0.5;
   Matrix<int> other(1, 1);
   using std::swap;
   swap(squared, other);
-  if (trace(other) != 112 || squared.getRows() != 1 || -trace(a) != -10 ||
-      !approxEquals(halved, Matrix<double>{{13, 30}, {20, 43}}, 0.0)) {
+  if (matrix::trace(other) != 112 || squared.getRows() != 1 || -matrix::trace(a) != -10 ||
+      !matrix::approxEquals(halved, Matrix<double>{{13, 30}, {20, 43}}, 0.0)) {
     std::cerr << "the free functions gave unexpected results:\n" << other << "\n" << halved << "\n";
     return 1;
   }
