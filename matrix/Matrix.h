@@ -683,9 +683,10 @@ Matrix<T>& operator*=(Matrix<T>& m, const typename matrix::detail::NonDeduced<T>
   return m = m * scalar;
 }
 
-// The functions built from the operations live in the library's namespace, so that a program's own
-// functions of the same names never meet them: call them as matrix::sum(m), or say
-// `using matrix::sum;`.
+/// The library's own names beside Matrix: the functions built from its operations (call them as
+/// matrix::sum(m), or say `using matrix::sum;`) and the views. Only Matrix, MatrixException,
+/// their stream operators, the operators and swap stand at global scope, so that a program's own
+/// functions and classes of the same names never meet the library's.
 namespace matrix {
 
 /// The sum of the diagonal elements of a square matrix (integral sums wrap); 0 for 0 x 0.

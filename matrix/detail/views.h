@@ -11,9 +11,10 @@
 #include "loops.h"
 #include "places.h"
 
-// Defined in a namespace of their own, which holds no functions: an argument of a view type then
-// makes argument-dependent lookup search only here and at global scope, where Matrix is, so a
-// program's own sum or transform called on a view is never ambiguous with the library's.
+/// The views, also named in namespace matrix (matrix::TransposedView). A namespace of their own,
+/// which holds no functions: argument-dependent lookup on a view then searches only here and at
+/// global scope, where Matrix is, so that a program's own sum or transform called on a view is
+/// never ambiguous with the library's.
 namespace matrix::views {
 
 /// The common frame of the views: a Matrix that holds no elements of its own and reaches those
