@@ -416,6 +416,20 @@ TEST_P(ElementWiseFunctionsTest, SumNormAndElementsRowByRow) {
   }
 }
 
+// An override may report a negative count, which no loop enters: no element, and nothing is
+// reserved from the count.
+TEST(ElementWiseFunctionsTest, ANegativeCountGivesNoElements) {
+  class NegativeRows : public Matrix<int> {
+   public:
+    NegativeRows() : Matrix<int>(0, 2) {}
+    int getRows() const override { return -1; }
+  };
+  const NegativeRows m;
+  EXPECT_EQ(matrix::toVector(m), std::vector<int>{});
+  EXPECT_EQ(matrix::sum(m), 0);
+  matrix::forEach(m, [](int, int, int) { ADD_FAILURE() << "no element to visit"; });
+}
+
 TEST_P(ElementWiseFunctionsTest, TransformAndForEachVisitEveryElementRowByRow) {
   const Matrix<int> values{{1, -2, 3}, {4, 5, INT_MAX}};
   const auto m = make(values);
@@ -542,6 +556,7 @@ TEST(VectorConstructorTest, TakesValuesRowByRowAndRefusesAnotherCount) {
       {0, 0, {1}, "MatrixException: Matrix: values do not fit the shape"},
       {-1, -1, {1}, "std::bad_array_new_length"},  // the count is refused first
       {-2, 0, {}, "std::bad_array_new_length"},
+      {-1, 3, {1, 2, 3}, "std::bad_array_new_length"},  // refused as a count, not as a product
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(testing::Message() << c.rows << " x " << c.cols);

@@ -201,9 +201,12 @@ namespace {
 // may. Unless told otherwise its operators are int's.
 struct ResizingElement {
   ResizingElement() = default;
-  explicit ResizingElement(int v) : value(v) {}
+  explicit ResizingElement(int v) : value(v) {
+    if (conversionVictim != nullptr) std::exchange(conversionVictim, nullptr)->resize(1, 1);
+  }
 
   static inline Matrix<ResizingElement>* victim = nullptr;
+  static inline Matrix<int>* conversionVictim = nullptr;
 
   friend ResizingElement operator*(ResizingElement a, ResizingElement b) {
     if (victim != nullptr) std::exchange(victim, nullptr)->resize(1, 1);
@@ -233,4 +236,14 @@ TEST(ElementTypeTest, AnOperatorThatResizesAnOperandMeetsTheChecks) {
   EXPECT_TRUE(matrix_test::throwsMatrixException([&] { static_cast<void>(a.multiply(b)); },
                                                  "get: OOB row"));
   EXPECT_EQ(b.getRows(), 1);
+}
+
+// So is its converting constructor: converting a matrix that the first conversion shrinks meets
+// the checks of the source's get.
+TEST(ElementTypeTest, AConversionThatResizesItsSourceMeetsTheChecks) {
+  Matrix<int> source(3, 3);
+  ResizingElement::conversionVictim = &source;
+  EXPECT_TRUE(matrix_test::throwsMatrixException(
+      [&] { const Matrix<ResizingElement> converted(source); }, "get: OOB column"));
+  EXPECT_EQ(source.getRows(), 1);
 }

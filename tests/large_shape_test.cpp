@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "support/matrix_test_common.h"
+#include "support/matrix_test_doubles.h"
 
 namespace {
 
@@ -55,6 +56,13 @@ TEST(LargeShapeTest, ViewsOverADimensionOfIntMaxEnd) {
   EXPECT_EQ(rowsAndColsOf(tall.add(1)), RowsAndCols(INT_MAX, 0));
   tall = Matrix<int>(INT_MAX, 0);
   EXPECT_EQ(rowsAndColsOf(wide), RowsAndCols(0, INT_MAX));
+}
+
+// A subclass takes the calls, whose loops ask the bound at every test: after row INT_MAX they
+// must stop on their own.
+TEST(LargeShapeTest, TheCallsOverADimensionOfIntMaxEnd) {
+  const matrix_test::ForwardingMatrix<int> tall(INT_MAX, 0);
+  EXPECT_TRUE(tall.isZero());
 }
 
 }  // namespace

@@ -58,6 +58,13 @@ TEST(StridedViewsTest, OnlyTheLibrarysViewsOfExactMatricesAreResolved) {
   Matrix<int> shrinking(3, 3);
   BlockView<int> shrunkBlock(shrinking, 2, 2, 2, 2);
   shrinking.resize(2, 2);
+  // Each count on its own, so that narrowing must test both.
+  Matrix<int> losingColumns(3, 3);
+  BlockView<int> pastTheColumns(losingColumns, 1, 2, 3, 2);
+  losingColumns.resize(3, 2);
+  Matrix<int> losingRows(3, 3);
+  BlockView<int> pastTheRows(losingRows, 2, 1, 2, 3);
+  losingRows.resize(2, 3);
 
   EXPECT_EQ(pathOf(a), Path::direct);
   EXPECT_EQ(pathOf(a, a), Path::direct);
@@ -79,6 +86,8 @@ TEST(StridedViewsTest, OnlyTheLibrarysViewsOfExactMatricesAreResolved) {
       {"a subclass of a view", subclass, Path::calls},
       {"a view of a subclass of a view", ofSubclass, Path::calls},
       {"a block no longer inside its matrix", shrunkBlock, Path::calls},
+      {"a block past the columns its matrix has left", pastTheColumns, Path::calls},
+      {"a block past the rows its matrix has left", pastTheRows, Path::calls},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -88,6 +97,8 @@ TEST(StridedViewsTest, OnlyTheLibrarysViewsOfExactMatricesAreResolved) {
   EXPECT_EQ(pathOf(transposed, forwarding), Path::calls);
   EXPECT_MATRIX_EXCEPTION(throughReadOnly.set(1, 1, 0), "set: read-only view");
   EXPECT_MATRIX_EXCEPTION(static_cast<void>(shrunkBlock.isZero()), "get: OOB column");
+  EXPECT_MATRIX_EXCEPTION(static_cast<void>(pastTheColumns.isZero()), "get: OOB column");
+  EXPECT_MATRIX_EXCEPTION(static_cast<void>(pastTheRows.isZero()), "get: OOB row");
 }
 
 // Operations whose operands share elements with each other or with what they write, each run on
