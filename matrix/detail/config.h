@@ -83,6 +83,18 @@
 #endif
 #endif
 
+// Around the comparisons that are exact by definition (equality, zero, identity): turn off the
+// warning about exact floating-point comparison there, and there only, since it warns users' own
+// code of comparisons that should have had a tolerance.
+#if defined(__GNUC__) || defined(__clang__)
+#define MATRIX_DETAIL_EXACT_COMPARISONS_BEGIN \
+  _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wfloat-equal\"")
+#define MATRIX_DETAIL_EXACT_COMPARISONS_END _Pragma("GCC diagnostic pop")
+#else
+#define MATRIX_DETAIL_EXACT_COMPARISONS_BEGIN
+#define MATRIX_DETAIL_EXACT_COMPARISONS_END
+#endif
+
 // Whether an operation can tell an exact Matrix from a derived class. Without RTTI it cannot,
 // and every call goes through the vtable. Define it as 0 or 1 to override the detection.
 #ifndef MATRIX_HAS_RTTI
