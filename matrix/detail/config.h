@@ -51,8 +51,9 @@
 // lambda's). The helpers are also marked artificial, for debuggers that tell the user's code by
 // it.
 //
-// Define either macro before including the library to override it: inline, and nothing, leave
-// it to the compiler.
+// Define either macro before including the library to override it: nothing, or inline for
+// MATRIX_ALWAYS_INLINE (a lambda takes no inline), leaves it to the compiler. The helpers it
+// marks are templates or constexpr, so inline without it.
 #ifndef MATRIX_ALWAYS_INLINE
 #if defined(__GNUC__) && !defined(__OPTIMIZE__)  // clang defines __GNUC__ too
 #if __has_attribute(artificial)
@@ -96,7 +97,8 @@
 #endif
 
 // Whether an operation can tell an exact Matrix from a derived class. Without RTTI it cannot,
-// and every call goes through the vtable. Define it as 0 or 1 to override the detection.
+// and every call goes through the vtable. Define it as 0 or 1 to override the detection (1
+// needs RTTI).
 #ifndef MATRIX_HAS_RTTI
 #if defined(__cpp_rtti) || defined(__GXX_RTTI) || defined(_CPPRTTI)
 #define MATRIX_HAS_RTTI 1
