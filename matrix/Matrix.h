@@ -242,6 +242,8 @@ class Matrix {
     matrix::detail::refuseTruncatingScalar<T, S>();
   }
 
+  // Elements compare exactly: equality means equal values.
+  MATRIX_DETAIL_EXACT_COMPARISONS_BEGIN
   /// True for the same shape and equal elements; stops at the first difference. Throws nothing
   /// of its own.
   [[nodiscard]] virtual bool equals(const Matrix& other) const {
@@ -293,6 +295,7 @@ class Matrix {
         },
         *this);
   }
+  MATRIX_DETAIL_EXACT_COMPARISONS_END
 
   /// The element-wise sum. Throws "add: incompatible matrices" unless the shapes match.
   [[nodiscard]] virtual Matrix add(const Matrix& other) const {
@@ -722,6 +725,8 @@ template <typename T>
   return detail::raisedTo(m, exponent);
 }
 
+// Equal elements are within every tolerance, infinities included, which no difference tells.
+MATRIX_DETAIL_EXACT_COMPARISONS_BEGIN
 /// True when a and b have the same shape and every two elements at the same position are
 /// within tolerance of each other: equal, or with |x - y| <= tolerance. The tolerance is
 /// absolute, not relative. NaN is within no tolerance of anything, itself included, so a NaN
@@ -747,6 +752,7 @@ template <typename T>
       },
       a, b);
 }
+MATRIX_DETAIL_EXACT_COMPARISONS_END
 
 /// The sum of all elements, row by row (integral sums wrap); 0 for a matrix with no elements.
 /// Throws nothing of its own.

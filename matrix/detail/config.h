@@ -51,8 +51,9 @@
 // lambda's). The helpers are also marked artificial, for debuggers that tell the user's code by
 // it.
 //
-// Define either macro before including the library to override it: inline, and nothing, leave
-// it to the compiler.
+// Define either macro before including the library to override it: nothing, or inline for
+// MATRIX_ALWAYS_INLINE (a lambda takes no inline), leaves it to the compiler. The helpers it
+// marks are templates or constexpr, so inline without it.
 #ifndef MATRIX_ALWAYS_INLINE
 #if defined(__GNUC__) && !defined(__OPTIMIZE__)  // clang defines __GNUC__ too
 #if __has_attribute(artificial)
@@ -83,8 +84,21 @@
 #endif
 #endif
 
+// Around the comparisons that are exact by definition (equality, zero, identity): turn off the
+// warning about exact floating-point comparison there, and there only, since it warns users' own
+// code of comparisons that should have had a tolerance.
+#if defined(__GNUC__) || defined(__clang__)
+#define MATRIX_DETAIL_EXACT_COMPARISONS_BEGIN \
+  _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wfloat-equal\"")
+#define MATRIX_DETAIL_EXACT_COMPARISONS_END _Pragma("GCC diagnostic pop")
+#else
+#define MATRIX_DETAIL_EXACT_COMPARISONS_BEGIN
+#define MATRIX_DETAIL_EXACT_COMPARISONS_END
+#endif
+
 // Whether an operation can tell an exact Matrix from a derived class. Without RTTI it cannot,
-// and every call goes through the vtable. Define it as 0 or 1 to override the detection.
+// and every call goes through the vtable. Define it as 0 or 1 to override the detection (1
+// needs RTTI).
 #ifndef MATRIX_HAS_RTTI
 #if defined(__cpp_rtti) || defined(__GXX_RTTI) || defined(_CPPRTTI)
 #define MATRIX_HAS_RTTI 1

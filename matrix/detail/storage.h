@@ -39,8 +39,9 @@ std::unique_ptr<T[]> allocateElements(int rowCount, int colCount, Fill fill) {
 
 // The entry of (row, col), 1-based, in a row-major array of colCount columns. Signed, so that
 // compilers may step through a row or a column instead of multiplying at every position;
-// positions inside the array never overflow it.
-MATRIX_ALWAYS_INLINE std::ptrdiff_t entryIndex(int row, int col, int colCount) {
+// positions inside the array never overflow it. constexpr, so that it is inline whatever
+// MATRIX_ALWAYS_INLINE is defined as.
+MATRIX_ALWAYS_INLINE constexpr std::ptrdiff_t entryIndex(int row, int col, int colCount) {
   return static_cast<std::ptrdiff_t>(row - 1) * colCount + (col - 1);
 }
 
