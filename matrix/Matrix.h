@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <ios>
+#include <locale>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -355,12 +357,15 @@ class Matrix {
   /// Writes toString() to os as one unformatted block and returns os. The stream's width, fill
   /// and base do not apply, and nothing is appended, not even a line break. Afterwards the width
   /// is 0, as after any formatted output, so it does not pad what follows; fill and base stay.
-  /// For floating-point elements it writes the grid at os's precision instead, rendered as
-  /// toString renders it, without calling toString.
+  /// For floating-point elements it writes, without calling toString, the grid that toString
+  /// lays out with each element as a number written to os looks: os's precision, notation
+  /// (fixed, scientific, hexfloat or default), showpoint, showpos and uppercase, and os's locale,
+  /// since a number written to os uses it too (its decimal point and digit grouping; integral
+  /// elements keep the classic locale). Of os's settings only the width changes.
   virtual std::ostream& print(std::ostream& os) const {
     std::string text;
     if constexpr (std::is_floating_point_v<T>) {
-      text = renderAt(os.precision());
+      text = renderAt(os.precision(), os.flags(), os.getloc());
     } else {
       text = toString();
     }
@@ -372,12 +377,12 @@ class Matrix {
   /// A bordered grid, each element right-aligned in a field of width 3 (wider values widen
   /// their line). Every line but the last border line ends in a line break, so a matrix with
   /// no rows gives the top border and one line break. Floating-point elements are written with
-  /// six significant digits, every field as wide as the widest of them (at least 3), so that
-  /// the columns line up; their shape is asked once and each element read once, before the grid
-  /// is laid out.
+  /// six significant digits in default notation and the classic locale, whatever any stream's
+  /// settings, every field as wide as the widest of them (at least 3), so that the columns line
+  /// up; their shape is asked once and each element read once, before the grid is laid out.
   virtual std::string toString() const {
     if constexpr (std::is_floating_point_v<T>) {
-      return renderAt(6);
+      return renderAt(6, std::ios_base::fmtflags{}, std::locale::classic());
     } else {
       return matrix::detail::dispatch<T>(
           [&](auto access) { return matrix::detail::renderGrid(access.read(*this)); }, *this);
@@ -402,10 +407,13 @@ class Matrix {
         cols(colCount),
         elements(matrix::detail::allocateElements<T>(rowCount, colCount, fill)) {}
 
-  // The grid of floating-point elements at the given precision.
-  std::string renderAt(std::streamsize precision) const {
+  // The grid of floating-point elements, each as a stream with these settings writes it.
+  std::string renderAt(std::streamsize precision, std::ios_base::fmtflags flags,
+                       const std::locale& locale) const {
     return matrix::detail::dispatch<T>(
-        [&](auto access) { return matrix::detail::renderAligned(access.read(*this), precision); },
+        [&](auto access) {
+          return matrix::detail::renderAligned(access.read(*this), precision, flags, locale);
+        },
         *this);
   }
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <iomanip>
 #include <map>
 #include <memory>
 #include <set>
@@ -796,6 +797,23 @@ TEST(OverridesTest, RenderingAsksBoundsAtEveryTestAndReadsThroughGet) {
         EXPECT_EQ(o.make("a", {{1, 2}, {3, 4}}).Matrix<int>::toString(),
                   "+---+---+\n|  1|  2|\n+---+---+\n|  3|  4|\n+---+---+");
       });
+}
+
+// Floating-point fields are laid out once all are known: the shape is asked once and each element
+// read once, row by row, whatever the stream's settings.
+TEST(OverridesTest, FloatingPointRenderingAsksTheShapeOnceAndReadsEachElementOnce) {
+  const Log expected{"a.getRows",  "a.getCols",  "a.get(1,1)",
+                     "a.get(1,2)", "a.get(2,1)", "a.get(2,2)"};
+  expectEveryOperandSeesItsCalls<double>(expected, [](OperandsOf<double>& o) {
+    EXPECT_EQ(o.make("a", {{1, 2.5}, {-3, 4}}).Matrix<double>::toString(),
+              "+---+---+\n|  1|2.5|\n+---+---+\n| -3|  4|\n+---+---+");
+  });
+  expectEveryOperandSeesItsCalls<double>(expected, [](OperandsOf<double>& o) {
+    std::ostringstream os;
+    os << std::fixed << std::setprecision(1);
+    o.make("a", {{1, 2.5}, {-3, 4}}).print(os);
+    EXPECT_EQ(os.str(), "+----+----+\n| 1.0| 2.5|\n+----+----+\n|-3.0| 4.0|\n+----+----+");
+  });
 }
 
 }  // namespace

@@ -244,4 +244,178 @@ TEST(FloatingPointRenderingTest, FieldsTakeTheWidthOfTheWidestElement) {
   }
 }
 
+// A decimal comma and a point between groups of three digits, as in much of Europe: made here, so
+// that the tests do not depend on the locales a machine has installed.
+struct DecimalComma : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+  char do_thousands_sep() const override { return '.'; }
+  std::string do_grouping() const override { return "\3"; }
+};
+
+std::locale decimalComma() { return std::locale(std::locale::classic(), new DecimalComma); }
+
+// Runs check on values and on its copies in a forwarding subclass and in one that keeps its
+// elements outside its Matrix part.
+template <typename Check>
+void onEveryImplementation(const Matrix<double>& values, Check check) {
+  const matrix_test::ForwardingMatrix<double> forwarding(values);
+  const matrix_test::StoredElsewhereMatrix<double> elsewhere(values);
+  const struct {
+    const char* name;
+    const Matrix<double>* matrix;
+  } implementations[] = {
+      {"Matrix", &values}, {"Forwarding", &forwarding}, {"StoredElsewhere", &elsewhere}};
+  for (const auto& implementation : implementations) {
+    SCOPED_TRACE(implementation.name);
+    check(*implementation.matrix);
+  }
+}
+
+// print and << write each floating-point element as a number written to the stream looks: its
+// precision, notation, showpoint, showpos, uppercase and locale; the fields stay right-aligned in
+// the width of the widest.
+TEST(FloatingPointRenderingTest, PrintWritesElementsAsTheStreamWritesNumbers) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    void (*setUp)(std::ostream&);
+    Matrix<double> matrix;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"default notation and precision",
+       [](std::ostream&) {},
+       {{-2.25, 1e6}},
+       "+-----+-----+\n"
+       "|-2.25|1e+06|\n"
+       "+-----+-----+"},
+      {"fixed at precision 2",
+       [](std::ostream& os) { os << std::fixed << std::setprecision(2); },
+       {{-2.25, 1e6}},
+       "+----------+----------+\n"
+       "|     -2.25|1000000.00|\n"
+       "+----------+----------+"},
+      {"fixed, rows aligned",
+       [](std::ostream& os) { os << std::fixed << std::setprecision(1); },
+       {{0.5, 12.125}, {-3, 100}},
+       "+-----+-----+\n"
+       "|  0.5| 12.1|\n"
+       "+-----+-----+\n"
+       "| -3.0|100.0|\n"
+       "+-----+-----+"},
+      {"fixed at precision 0 with showpoint keeps the point",
+       [](std::ostream& os) { os << std::fixed << std::setprecision(0) << std::showpoint; },
+       {{3.75, -7}},
+       "+---+---+\n"
+       "| 4.|-7.|\n"
+       "+---+---+"},
+      {"scientific at precision 3",
+       [](std::ostream& os) { os << std::scientific << std::setprecision(3); },
+       {{-2.25, 1e6}},
+       "+----------+----------+\n"
+       "|-2.250e+00| 1.000e+06|\n"
+       "+----------+----------+"},
+      {"scientific, uppercase",
+       [](std::ostream& os) { os << std::scientific << std::uppercase << std::setprecision(2); },
+       {{1e6, inf}},
+       "+--------+--------+\n"
+       "|1.00E+06|     INF|\n"
+       "+--------+--------+"},
+      {"showpos",
+       [](std::ostream& os) { os << std::showpos; },
+       {{1, 0.5}, {-2.25, 0}},
+       "+-----+-----+\n"
+       "|   +1| +0.5|\n"
+       "+-----+-----+\n"
+       "|-2.25|   +0|\n"
+       "+-----+-----+"},
+      {"showpoint in default notation",
+       [](std::ostream& os) { os << std::showpoint << std::setprecision(3); },
+       {{1, -0.5}},
+       "+------+------+\n"
+       "|  1.00|-0.500|\n"
+       "+------+------+"},
+      {"hexfloat, uppercase",
+       [](std::ostream& os) { os << std::hexfloat << std::uppercase; },
+       {{1.5, -0.25}},
+       "+--------+--------+\n"
+       "|0X1.8P+0| -0X1P-2|\n"
+       "+--------+--------+"},
+      {"the stream's decimal comma and digit grouping",
+       [](std::ostream& os) {
+         os.imbue(decimalComma());
+         os << std::fixed << std::setprecision(2);
+       },
+       {{-2.25, 1e6}},
+       "+------------+------------+\n"
+       "|       -2,25|1.000.000,00|\n"
+       "+------------+------------+"},
+      {"the stream's width, fill and adjustment do not apply to a field",
+       [](std::ostream& os) {
+         os << std::fixed << std::setprecision(1) << std::setw(20) << std::setfill('*')
+            << std::left;
+       },
+       {{0.5, -12}},
+       "+-----+-----+\n"
+       "|  0.5|-12.0|\n"
+       "+-----+-----+"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    onEveryImplementation(c.matrix, [&](const Matrix<double>& m) {
+      std::ostringstream printed;
+      c.setUp(printed);
+      m.print(printed);
+      EXPECT_EQ(printed.str(), c.expected);
+      std::ostringstream streamed;
+      c.setUp(streamed);
+      streamed << m;
+      EXPECT_EQ(streamed.str(), c.expected);
+    });
+  }
+}
+
+// toString keeps six significant digits, default notation and the classic locale, whatever the
+// global locale and whatever the stream the same matrix was just printed to.
+TEST(FloatingPointRenderingTest, ToStringKeepsItsOwnFormat) {
+  const GlobalLocaleGuard guard(decimalComma());
+  onEveryImplementation({{-2.25, 1e6}}, [](const Matrix<double>& m) {
+    std::ostringstream os;  // takes the global locale
+    os << std::fixed << std::showpos << std::setprecision(2) << m;
+    EXPECT_EQ(os.str(),
+              "+-------------+-------------+\n"
+              "|        -2,25|+1.000.000,00|\n"
+              "+-------------+-------------+");
+    EXPECT_EQ(m.toString(),
+              "+-----+-----+\n"
+              "|-2.25|1e+06|\n"
+              "+-----+-----+");
+  });
+}
+
+// print reads the stream's settings and changes none of them but the width, which it uses up as
+// any formatted output does: what follows is written as the caller set it.
+TEST(FloatingPointRenderingTest, PrintLeavesTheStreamSettingsButTheWidth) {
+  onEveryImplementation({{-2.25, 1e6}}, [](const Matrix<double>& m) {
+    const std::locale comma = decimalComma();
+    std::ostringstream os;
+    os.imbue(comma);
+    os << std::scientific << std::showpos << std::uppercase << std::left << std::setprecision(3)
+       << std::setfill('*') << std::setw(20);
+    const std::ios_base::fmtflags flags = os.flags();
+    m.print(os);
+    EXPECT_EQ(os.flags(), flags);
+    EXPECT_EQ(os.precision(), 3);
+    EXPECT_EQ(os.fill(), '*');
+    EXPECT_EQ(os.width(), 0);
+    EXPECT_TRUE(os.getloc() == comma);
+    os << 0.5 << std::setw(12) << 1.0;
+    EXPECT_EQ(os.str(),
+              "+----------+----------+\n"
+              "|-2,250E+00|+1,000E+06|\n"
+              "+----------+----------+"
+              "+5,000E-01+1,000E+00**");
+  });
+}
+
 }  // namespace

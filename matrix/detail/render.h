@@ -45,18 +45,22 @@ std::string renderGrid(Access matrix) {
   return out.str();
 }
 
-// The bordered grid of a matrix of floating-point elements: each written with the given
-// precision, right-aligned in a field as wide as the widest (at least 3), so that every line is
-// as long as the borders. The shape is asked once and every element read once, row by row,
-// before anything is laid out.
+// The bordered grid of a matrix of floating-point elements: each written as a stream with the
+// given precision, flags and locale writes it, right-aligned in a field as wide as the widest (at
+// least 3), so that every line is as long as the borders. Of the flags only those that shape a
+// number count (notation, showpoint, showpos, uppercase): the fields' width is the grid's own.
+// The shape is asked once and every element read once, row by row, before anything is laid out.
 template <typename Access>
-std::string renderAligned(Access matrix, std::streamsize precision) {
+std::string renderAligned(Access matrix, std::streamsize precision, std::ios_base::fmtflags flags,
+                          const std::locale& locale) {
   const int rowCount = matrix.rows();
   const int colCount = matrix.cols();
   std::ostringstream number;
   number.exceptions(std::ios_base::badbit);
-  number.imbue(std::locale::classic());
+  number.imbue(locale);
   number.precision(precision);
+  number.setf(flags & (std::ios_base::floatfield | std::ios_base::showpoint |
+                       std::ios_base::showpos | std::ios_base::uppercase));
   std::vector<std::string> fields;
   std::size_t width = 3;
   detail::eachPosition(rowCount, colCount, [&](int i, int j) {
