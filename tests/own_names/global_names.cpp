@@ -9,9 +9,16 @@
 int anonymousNamesFailures();
 
 int main() {
-  const int global = ownNamesFailures();
-  const int anonymous = anonymousNamesFailures();
-  std::cout << global << " failed at global scope, " << anonymous
-            << " failed in an anonymous namespace\n";
-  return global == 0 && anonymous == 0 ? 0 : 1;
+  try {
+    const int global = ownNamesFailures();
+    const int anonymous = anonymousNamesFailures();
+    std::cout << global << " failed at global scope, " << anonymous
+              << " failed in an anonymous namespace\n";
+    return global == 0 && anonymous == 0 ? 0 : 1;
+  } catch (const MatrixException& e) {
+    std::cout << e << "\n";
+  } catch (...) {
+    std::cout << "an exception escaped\n";
+  }
+  return 1;
 }
