@@ -422,6 +422,7 @@ TEST(ElementWiseFunctionsTest, ANegativeCountGivesNoElements) {
   class NegativeRows : public Matrix<int> {
    public:
     NegativeRows() : Matrix<int>(0, 2) {}
+    using Matrix<int>::operator=;
     int getRows() const override { return -1; }
   };
   const NegativeRows m;
