@@ -466,8 +466,8 @@ using ElementWiseReshapeTest = matrix_test::ImplementationTest;
 MATRIX_INSTANTIATE_FOR_RESHAPABLE(ElementWiseReshapeTest);
 
 // A new shape, in either count, either way, is refused at the next test of the bound it changed,
-// and nothing more is read; a change at the last element of a row is seen at the tests that end
-// the row's loop and the walk.
+// and nothing more is read: a new column count at once, a new row count made at a row's last
+// element at the tests that end the row's loop and the walk.
 TEST_P(ElementWiseReshapeTest, AFunctionThatChangesTheShapeStopsTheWalk) {
   struct Case {
     const char* name;
