@@ -12,6 +12,7 @@
 #include <ios>
 #include <locale>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <type_traits>
@@ -827,32 +828,44 @@ template <typename T>
 }
 
 /// A matrix of m's shape whose (i, j) is f(m(i, j)), its element type R what f returns, decayed:
-/// m's rows, then its columns, then each element read row by row and f called on it. f may read
-/// and write m, resize it included: the bounds are asked anew at every loop test, as the
-/// operations ask them, and a position the loop does not reach holds R{}.
+/// m's rows, then its columns, then each element read row by row and f called on it, the bounds
+/// asked anew at every loop test, as the operations ask them. f may read and write m. A bound
+/// that answers other than rows or columns did at the start, as after f resized m, throws
+/// "transform: the matrix changed shape" before anything more is read; the same shape again is
+/// no change. Each count is compared at its own tests, so a new row count made before a row's
+/// last element is seen once the rest of that row has been read.
 template <typename T, typename F>
 [[nodiscard]] auto transform(const Matrix<T>& m, F f) {
   using R = std::decay_t<std::invoke_result_t<F&, const T&>>;
   return detail::dispatchAroundUserCode<T>(
       [&](auto access) {
+        const char* const changed = "transform: the matrix changed shape";
         const auto own = access.read(m);
-        const int rowCount = own.rows();
-        const int colCount = own.cols();
-        return detail::build<R>(access, rowCount, colCount, own.rowBound(), own.colBound(),
-                                [&](int i, int j)
-                                    MATRIX_INLINE_LAMBDA { return f(own.get(i, j)); });
+        std::optional<int> rowCount = own.rows();
+        std::optional<int> colCount = own.cols();
+        return detail::build<R>(
+            access, *rowCount, *colCount, detail::steadyBound(own.rowBound(), rowCount, changed),
+            detail::steadyBound(own.colBound(), colCount, changed),
+            [&](int i, int j) MATRIX_INLINE_LAMBDA { return f(own.get(i, j)); });
       },
       m);
 }
 
-/// Calls f(row, col, value) for every element of m, row by row from (1, 1). f may read and
-/// write m, resize it included: the bounds are asked anew at every loop test.
+/// Calls f(row, col, value) for every element of m, row by row from (1, 1), the bounds asked
+/// anew at every loop test. f may read and write m. A bound that answers other than it did
+/// first, as after f resized m, throws "forEach: the matrix changed shape", and is compared as
+/// transform compares its bounds.
 template <typename T, typename F>
 void forEach(const Matrix<T>& m, F f) {
   detail::dispatchAroundUserCode<T>(
       [&](auto access) {
+        const char* const changed = "forEach: the matrix changed shape";
         const auto own = access.read(m);
-        detail::eachPosition(own.rowBound(), own.colBound(),
+        // No shape asked first: each bound's first answer comes before f first runs.
+        std::optional<int> rowCount;
+        std::optional<int> colCount;
+        detail::eachPosition(detail::steadyBound(own.rowBound(), rowCount, changed),
+                             detail::steadyBound(own.colBound(), colCount, changed),
                              [&](int i, int j) MATRIX_INLINE_LAMBDA {
                                const T value = own.get(i, j);
                                f(i, j, value);

@@ -451,53 +451,94 @@ TEST_P(ElementWiseFunctionsTest, TransformAndForEachVisitEveryElementRowByRow) {
 }
 
 // The function given to transform or forEach is code of the caller's that may write or resize
-// the matrix it reads: exact matrices then give what the calls give, checked and never read
-// from a freed array, and positions left unvisited hold 0.
-TEST(ElementWiseFunctionsTest, AFunctionThatResizesItsMatrixMeetsTheChecks) {
-  using Run = std::function<std::string(Matrix<int>&)>;
+// the matrix it reads. Runs one walk over m whose function records each value it is given, and
+// at the value at calls change(m); gives the values seen, then what transform returned (its
+// elements the values plus 100) or what either threw.
+enum class Walk { transform, forEach };
+
+std::string walkChanging(Walk walk, Matrix<int>& m, int at,
+                         const std::function<void(Matrix<int>&)>& change) {
+  std::string seen = "saw";
+  const auto visit = [&](int value) {
+    seen += " " + std::to_string(value);
+    if (value == at) change(m);
+  };
+  std::string result;
+  const std::string thrown = thrownBy([&] {
+    if (walk == Walk::transform) {
+      result = "; returned " + describe(matrix::transform(m, [&](int v) {
+                 visit(v);
+                 return v + 100;
+               }));
+    } else {
+      matrix::forEach(m, [&](int, int, int v) { visit(v); });
+    }
+  });
+  return seen + (thrown.empty() ? result : "; threw " + thrown);
+}
+
+using ElementWiseReshapeTest = matrix_test::ImplementationTest;
+MATRIX_INSTANTIATE_FOR_RESHAPABLE(ElementWiseReshapeTest);
+
+// A new shape, in either count, either way, is refused at the next test of the bound it changed,
+// and nothing more is read: a new column count at once, a new row count made at a row's last
+// element at the tests that end the row's loop and the walk.
+TEST_P(ElementWiseReshapeTest, AFunctionThatChangesTheShapeStopsTheWalk) {
   struct Case {
     const char* name;
-    Run run;
+    int at;
+    int rows;
+    int cols;
+    const char* seen;
   };
   const Case cases[] = {
-      {"transform shrinking its matrix",
-       [](Matrix<int>& m) {
-         return describe(matrix::transform(m, [&](int v) {
-           if (v == 2) m.resize(1, 1);
-           return v + 100;
-         }));
-       }},
-      {"transform growing its matrix",
-       [](Matrix<int>& m) {
-         return describe(matrix::transform(m, [&](int v) {
-           if (v == 2) m.resize(3, 3);
-           return v;
-         }));
-       }},
-      {"transform writing ahead",
-       [](Matrix<int>& m) {
-         return describe(matrix::transform(m, [&](int v) {
-           m.set(2, 2, 40);
-           return v;
-         }));
-       }},
-      {"forEach shrinking its matrix",
-       [](Matrix<int>& m) {
-         std::string seen;
-         matrix::forEach(m, [&](int row, int col, int v) {
-           seen += std::to_string(row) + std::to_string(col) + "=" + std::to_string(v) + " ";
-           if (v == 3) m.resize(1, 4);
-         });
-         return seen;
-       }},
+      {"fewer columns at the first element", 1, 2, 2, "saw 1"},
+      {"more columns at the first element", 1, 2, 4, "saw 1"},
+      {"fewer columns at the last element", 6, 2, 2, "saw 1 2 3 4 5 6"},
+      {"more columns at the last element", 6, 2, 4, "saw 1 2 3 4 5 6"},
+      {"fewer rows at the end of the first row", 3, 1, 3, "saw 1 2 3"},
+      {"more rows at the end of the first row", 3, 3, 3, "saw 1 2 3"},
+      {"fewer rows at the last element", 6, 1, 3, "saw 1 2 3 4 5 6"},
+      {"more rows at the last element", 6, 3, 3, "saw 1 2 3 4 5 6"},
+      {"more rows and fewer columns at the first element", 1, 3, 2, "saw 1"},
   };
-  const Matrix<int> values{{1, 2}, {3, 4}};
+  const Matrix<int> values{{1, 2, 3}, {4, 5, 6}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Matrix<int> exact(values);
-    const std::string direct = matrix_test::observe([&] { return c.run(exact); }, {&exact});
-    matrix_test::ForwardingMatrix<int> forwarding(values);
-    EXPECT_EQ(matrix_test::observe([&] { return c.run(forwarding); }, {&forwarding}), direct);
+    const auto resize = [&](Matrix<int>& m) { m.resize(c.rows, c.cols); };
+    const auto forTransform = make(values);
+    EXPECT_EQ(walkChanging(Walk::transform, *forTransform, c.at, resize),
+              std::string(c.seen) + "; threw MatrixException: transform: the matrix changed shape");
+    const auto forForEach = make(values);
+    EXPECT_EQ(walkChanging(Walk::forEach, *forForEach, c.at, resize),
+              std::string(c.seen) + "; threw MatrixException: forEach: the matrix changed shape");
+  }
+}
+
+// Writing elements, or resizing to the same shape (which leaves every element 0), is no change of
+// shape: the walk goes on and reads what is there.
+TEST_P(ElementWiseReshapeTest, AFunctionThatKeepsTheShapeReadsWhatItLeaves) {
+  struct Case {
+    const char* name;
+    int at;
+    std::function<void(Matrix<int>&)> change;
+    const char* seen;
+    const char* transformed;
+  };
+  const Case cases[] = {
+      {"writing ahead", 1, [](Matrix<int>& m) { m.set(2, 3, 40); }, "saw 1 2 3 4 5 40",
+       "2 x 3 {{101, 102, 103}, {104, 105, 140}}"},
+      {"resizing to the same shape", 2, [](Matrix<int>& m) { m.resize(2, 3); }, "saw 1 2 0 0 0 0",
+       "2 x 3 {{101, 102, 100}, {100, 100, 100}}"},
+  };
+  const Matrix<int> values{{1, 2, 3}, {4, 5, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto forTransform = make(values);
+    EXPECT_EQ(walkChanging(Walk::transform, *forTransform, c.at, c.change),
+              std::string(c.seen) + "; returned " + c.transformed);
+    const auto forForEach = make(values);
+    EXPECT_EQ(walkChanging(Walk::forEach, *forForEach, c.at, c.change), c.seen);
   }
 }
 

@@ -421,6 +421,18 @@ TEST(OverridesTest, ArithmeticReadsOperandsInOrderThroughOverrides) {
                // one result element
                loopCalls("row.getRows", {loopCalls("column.getCols", {rowTimesColumn})})}),
        {{5 * 7 + 6 * 8}}},
+      {"transform",
+       [](const auto& o) { return matrix::transform(o.a, [](int v) { return v * 10; }); },
+       eachElementOfA,
+       {{10, 20}, {30, 40}}},
+      {"forEach: no shape first, only the bounds at every test",
+       [](const auto& o) {
+         Matrix<int> seen(2, 2);
+         matrix::forEach(o.a, [&](int row, int col, int v) { seen.set(row, col, v + 1); });
+         return seen;
+       },
+       Log(eachElementOfA.begin() + 2, eachElementOfA.end()),
+       {{2, 3}, {4, 5}}},
       {"transpose of a non-square matrix",
        [](const auto& o) { return o.row.transpose(); },
        concat({// the result's shape, then its rows: the columns of row
@@ -433,6 +445,55 @@ TEST(OverridesTest, ArithmeticReadsOperandsInOrderThroughOverrides) {
     SCOPED_TRACE(c.description);
     expectEveryOperandSeesItsCalls(c.expected, [&](Operands& o) {
       EXPECT_EQ(elementsOf(c.operation(ArithmeticOperands(o))), c.result);
+    });
+  }
+}
+
+// A walk whose function resizes its matrix stops at the first bound test that answers another
+// count, the resize's own bound: nothing more is read.
+TEST(OverridesTest, AWalkStopsAtTheTestThatSeesANewShape) {
+  const Log firstRow = {"a.getRows", "a.getCols", "a.get(1,1)"};
+  // Every call of a walk over the 2 x 2 a, the resize inserted after the last read.
+  Log wholeWalk =
+      loopCalls("a.getRows", {loopCalls("a.getCols", {{"a.get(1,1)"}, {"a.get(1,2)"}}),
+                              loopCalls("a.getCols", {{"a.get(2,1)"}, {"a.get(2,2)"}})});
+  wholeWalk.insert(std::find(wholeWalk.begin(), wholeWalk.end(), "a.get(2,2)") + 1,
+                   "a.resize(1,2)");
+  struct Case {
+    const char* name;
+    bool transform;
+    int at;
+    int rows;
+    int cols;
+    Log expected;
+  };
+  const Case cases[] = {
+      {"transform, more columns at the first element", true, 1, 2, 3,
+       concat({{"a.getRows", "a.getCols"}, firstRow, {"a.resize(2,3)", "a.getCols"}})},
+      {"transform, fewer rows at the last element", true, 4, 1, 2,
+       concat({{"a.getRows", "a.getCols"}, wholeWalk})},
+      {"forEach, more columns at the first element", false, 1, 2, 3,
+       concat({firstRow, {"a.resize(2,3)", "a.getCols"}})},
+      {"forEach, fewer rows at the last element", false, 4, 1, 2, wholeWalk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectEveryOperandSeesItsCalls(c.expected, [&](Operands& o) {
+      Matrix<int>& a = o.make("a", {{1, 2}, {3, 4}});
+      const auto visit = [&](int v) {
+        if (v == c.at) a.resize(c.rows, c.cols);
+      };
+      if (c.transform) {
+        EXPECT_MATRIX_EXCEPTION(matrix::transform(a,
+                                                  [&](int v) {
+                                                    visit(v);
+                                                    return v;
+                                                  }),
+                                "transform: the matrix changed shape");
+      } else {
+        EXPECT_MATRIX_EXCEPTION(matrix::forEach(a, [&](int, int, int v) { visit(v); }),
+                                "forEach: the matrix changed shape");
+      }
     });
   }
 }

@@ -316,6 +316,23 @@ decltype(auto) dispatchAroundUserCode(Operation&& operation, const Matrices&... 
   return operation(VirtualAccess<T>{});
 }
 
+// A loop bound of a walk that runs the caller's code (transform, forEach), which may resize the
+// matrix under the loop: each answer must equal shape, or, while shape holds none, the first
+// answer, which it then keeps. Another answer throws text, so nothing more is read. The answer
+// is the one the loop asks for anyway, so a walk whose shape stays makes no call of its own.
+template <typename Bound>
+MATRIX_ALWAYS_INLINE auto steadyBound(Bound bound, std::optional<int>& shape, const char* text) {
+  return [bound, &shape, text]() MATRIX_INLINE_LAMBDA {
+    const int count = bound();
+    if (!shape) {
+      shape = count;
+    } else if (count != *shape) {
+      detail::fail(text);
+    }
+    return count;
+  };
+}
+
 // The frame of every operation that builds a matrix: a fresh rowCount x colCount result of T,
 // whose every position in the loop is written with valueAt(i, j). The result is exactly a
 // Matrix, so its set is Matrix's own.
