@@ -779,12 +779,18 @@ Matrix<T> hadamard(const Matrix<T>& a, const Matrix<U>& /*b*/) {
   return a;
 }
 
+/// Refused at compile time: the norm is of arithmetic elements only.
+template <typename T, std::enable_if_t<!std::is_arithmetic_v<T>, int> = 0>
+double frobeniusNorm(const Matrix<T>& /*m*/) {
+  static_assert(std::is_arithmetic_v<T>, "frobeniusNorm: the element type must be arithmetic");
+  return 0;
+}
+
 /// The square root of the sum of the squares of the elements, summed row by row: a double for
 /// integral elements (each square computed in double), a T for floating-point ones. Throws
 /// nothing of its own.
-template <typename T>
+template <typename T, std::enable_if_t<std::is_arithmetic_v<T>, int> = 0>
 [[nodiscard]] auto frobeniusNorm(const Matrix<T>& m) {
-  static_assert(std::is_arithmetic_v<T>, "frobeniusNorm: the element type must be arithmetic");
   using Result = std::conditional_t<std::is_floating_point_v<T>, T, double>;
   return detail::dispatch<T>(
       [&](auto access) {
