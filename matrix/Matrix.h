@@ -171,11 +171,16 @@ class Matrix {
     });
   }
 
-  /// Refused at compile time for a floating-point scalar with integral elements, which add(T)
-  /// would truncate.
-  template <typename S, typename = std::enable_if_t<matrix::detail::truncatesScalar<T, S>>>
-  Matrix add(S /*scalar*/) const {
-    matrix::detail::refuseTruncatingScalar<T, S>();
+  /// Refused at compile time: a floating-point scalar with integral elements, which add(T)
+  /// would truncate, and a matrix of another element type.
+  template <typename S, typename = std::enable_if_t<matrix::detail::truncatesScalar<T, S> ||
+                                                    matrix::detail::isMatrixOfOtherElements<T, S>>>
+  Matrix add(const S& /*operand*/) const {
+    if constexpr (matrix::detail::truncatesScalar<T, S>) {
+      matrix::detail::refuseTruncatingScalar<T, S>();
+    } else {
+      matrix::detail::refuseMixedElements<T, matrix::detail::ElementOf<S>>();
+    }
     return *this;
   }
 
@@ -212,12 +217,6 @@ class Matrix {
         *this);
   }
 
-  /// Refused at compile time for a floating-point factor with integral elements.
-  template <typename S, typename = std::enable_if_t<matrix::detail::truncatesScalar<T, S>>>
-  void rowMultiply(int /*row*/, S /*factor*/) {
-    matrix::detail::refuseTruncatingScalar<T, S>();
-  }
-
   /// Adds factor times row source to row target; both are read before the write, so
   /// rowAdd(r, r, f) scales row r by 1 + f. Throws "rowAdd: OOB row" for either row outside
   /// 1..getRows(), changing nothing.
@@ -237,12 +236,6 @@ class Matrix {
               });
         },
         *this);
-  }
-
-  /// Refused at compile time for a floating-point factor with integral elements.
-  template <typename S, typename = std::enable_if_t<matrix::detail::truncatesScalar<T, S>>>
-  void rowAdd(int /*target*/, int /*source*/, S /*factor*/) {
-    matrix::detail::refuseTruncatingScalar<T, S>();
   }
 
   // Elements compare exactly: equality means equal values.
@@ -763,6 +756,14 @@ template <typename T>
 }
 MATRIX_DETAIL_EXACT_COMPARISONS_END
 
+/// Refused at compile time: convert one operand to the other's element type first.
+template <typename T, typename U, typename Tolerance,
+          typename = std::enable_if_t<!std::is_same_v<T, U>>>
+bool approxEquals(const Matrix<T>& /*a*/, const Matrix<U>& /*b*/, const Tolerance& /*tolerance*/) {
+  detail::refuseMixedElements<T, U>();
+  return false;
+}
+
 /// The sum of all elements, row by row (integral sums wrap); 0 for a matrix with no elements.
 /// Throws nothing of its own.
 template <typename T>
@@ -787,12 +788,25 @@ template <typename T>
   return detail::combine(a, b, "hadamard: incompatible matrices", detail::Times{});
 }
 
+/// Refused at compile time: convert one operand to the other's element type first.
+template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U>>>
+Matrix<T> hadamard(const Matrix<T>& a, const Matrix<U>& /*b*/) {
+  detail::refuseMixedElements<T, U>();
+  return a;
+}
+
+/// Refused at compile time: the norm is of arithmetic elements only.
+template <typename T, std::enable_if_t<!std::is_arithmetic_v<T>, int> = 0>
+double frobeniusNorm(const Matrix<T>& /*m*/) {
+  static_assert(std::is_arithmetic_v<T>, "frobeniusNorm: the element type must be arithmetic");
+  return 0;
+}
+
 /// The square root of the sum of the squares of the elements, summed row by row: a double for
 /// integral elements (each square computed in double), a T for floating-point ones. Throws
 /// nothing of its own.
-template <typename T>
+template <typename T, std::enable_if_t<std::is_arithmetic_v<T>, int> = 0>
 [[nodiscard]] auto frobeniusNorm(const Matrix<T>& m) {
-  static_assert(std::is_arithmetic_v<T>, "frobeniusNorm: the element type must be arithmetic");
   using Result = std::conditional_t<std::is_floating_point_v<T>, T, double>;
   return detail::dispatch<T>(
       [&](auto access) {
@@ -827,6 +841,16 @@ template <typename T>
       m);
 }
 
+/// Refused at compile time: f must take an element and return an element type.
+template <typename T, typename F, std::enable_if_t<!detail::transformsToElements<T, F>, int> = 0>
+Matrix<T> transform(const Matrix<T>& m, F /*f*/) {
+  static_assert(detail::transformsToElements<T, F>,
+                "transform: f must take a const T& and return an element type: an arithmetic "
+                "type other than bool, or a class type that can be value-initialised (its "
+                "zero), constructed from 1 and copied, and has +, -, *, == and operator<<");
+  return m;
+}
+
 /// A matrix of m's shape whose (i, j) is f(m(i, j)), its element type R what f returns, decayed:
 /// m's rows, then its columns, then each element read row by row and f called on it, the bounds
 /// asked anew at every loop test, as the operations ask them. f may read and write m. A bound
@@ -834,7 +858,7 @@ template <typename T>
 /// "transform: the matrix changed shape" before anything more is read; the same shape again is
 /// no change. Each count is compared at its own tests, so a new row count made before a row's
 /// last element is seen once the rest of that row has been read.
-template <typename T, typename F>
+template <typename T, typename F, std::enable_if_t<detail::transformsToElements<T, F>, int> = 0>
 [[nodiscard]] auto transform(const Matrix<T>& m, F f) {
   using R = std::decay_t<std::invoke_result_t<F&, const T&>>;
   return detail::dispatchAroundUserCode<T>(
@@ -884,7 +908,8 @@ void swap(Matrix<T>& a, Matrix<T>& b) {  // NOLINT(bugprone-exception-escape)
 }
 
 // Refused at compile time, each with one message: a floating-point scalar with integral
-// elements, which the overloads above would truncate, and operators between element types.
+// elements, which the overloads above would truncate, and operators and swap between element
+// types.
 /// Refused at compile time: the scalar would be truncated to the integral element type.
 template <typename T, typename S,
           typename = std::enable_if_t<matrix::detail::truncatesScalar<T, S>>>
@@ -970,6 +995,29 @@ template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T,
 bool operator!=(const Matrix<T>& /*a*/, const Matrix<U>& /*b*/) {
   matrix::detail::refuseMixedElements<T, U>();
   return true;
+}
+/// Refused at compile time: convert one operand to the other's element type first.
+template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U>>>
+Matrix<T>& operator+=(Matrix<T>& a, const Matrix<U>& /*b*/) {
+  matrix::detail::refuseMixedElements<T, U>();
+  return a;
+}
+/// Refused at compile time: convert one operand to the other's element type first.
+template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U>>>
+Matrix<T>& operator-=(Matrix<T>& a, const Matrix<U>& /*b*/) {
+  matrix::detail::refuseMixedElements<T, U>();
+  return a;
+}
+/// Refused at compile time: convert one operand to the other's element type first.
+template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U>>>
+Matrix<T>& operator*=(Matrix<T>& a, const Matrix<U>& /*b*/) {
+  matrix::detail::refuseMixedElements<T, U>();
+  return a;
+}
+/// Refused at compile time: convert one operand to the other's element type first.
+template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U>>>
+void swap(Matrix<T>& /*a*/, Matrix<U>& /*b*/) {
+  matrix::detail::refuseMixedElements<T, U>();
 }
 
 // With MATRIX_EXTERN_TEMPLATES (detail/config.h), Matrix and its free functions for the common

@@ -963,3 +963,64 @@ TEST(OverridesTest, PositionsLeftUnvisitedByShrinkingCountsAreZero) {
     EXPECT_EQ(values.back().back(), 0);
   }
 }
+
+// Every member the interface names once is one function: its address deduces, as std::mem_fn and
+// generic code need, and a call through it is a virtual call that reaches the override.
+TEST(OverridesTest, MembersNamedOnceAreOneFunctionEachAndCallsThroughThemReachOverrides) {
+  using M = Matrix<int>;
+  const auto assign = &M::operator=;
+  const auto swapWith = &M::swap;
+  const auto get = &M::get;
+  const auto set = &M::set;
+  const auto getRows = &M::getRows;
+  const auto getCols = &M::getCols;
+  const auto rowSwap = &M::rowSwap;
+  const auto rowMultiply = &M::rowMultiply;
+  const auto rowAdd = &M::rowAdd;
+  const auto equals = &M::equals;
+  const auto isZero = &M::isZero;
+  const auto isIdentity = &M::isIdentity;
+  const auto subtract = &M::subtract;
+  const auto multiply = &M::multiply;
+  const auto transpose = &M::transpose;
+  const auto print = &M::print;
+  const auto toString = &M::toString;
+  const auto resize = &M::resize;
+
+  Log log;
+  RecordingMatrix m("m", {{1, 2}, {3, 4}}, log);
+  EXPECT_EQ(std::mem_fn(getRows)(m), 2);
+  EXPECT_EQ(std::invoke(getCols, m), 2);
+  EXPECT_EQ(std::mem_fn(get)(m, 2, 1), 3);
+  std::invoke(set, m, 1, 2, 5);
+  EXPECT_EQ(log, (Log{"m.getRows", "m.getCols", "m.get(2,1)", "m.set(1,2,5)"}));
+  EXPECT_EQ(std::mem_fn(toString)(m), "<text of m>");
+  std::ostringstream printed;
+  EXPECT_EQ(&std::invoke(print, m, printed), &printed);
+  EXPECT_EQ(printed.str(), "<text of m>");
+
+  // The held values, not the zeros of the Matrix part: each call went through the overrides.
+  std::mem_fn(rowMultiply)(m, 1, 10);
+  EXPECT_EQ(m.values(), (ElementRows{{10, 50}, {3, 4}}));
+  std::invoke(rowAdd, m, 2, 1, 2);
+  EXPECT_EQ(m.values(), (ElementRows{{10, 50}, {23, 104}}));
+  std::mem_fn(rowSwap)(m, 1, 2);
+  EXPECT_EQ(m.values(), (ElementRows{{23, 104}, {10, 50}}));
+
+  const Matrix<int> same = matrixFrom<int>({{23, 104}, {10, 50}});
+  EXPECT_TRUE(std::invoke(equals, m, same));
+  EXPECT_FALSE(std::mem_fn(isZero)(m));
+  EXPECT_FALSE(std::invoke(isIdentity, m));
+  EXPECT_TRUE(std::invoke(subtract, m, same).isZero());
+  EXPECT_EQ(elementsOf(std::mem_fn(multiply)(m, Matrix<int>::identity(2))), m.values());
+  EXPECT_EQ(elementsOf(std::invoke(transpose, m)), (ElementRows{{23, 10}, {104, 50}}));
+
+  std::invoke(resize, m, 1, 3);
+  EXPECT_EQ(m.values(), (ElementRows{{0, 0, 0}}));
+  EXPECT_EQ(&std::invoke(assign, m, matrixFrom<int>({{7, 8}})), &m);
+  EXPECT_EQ(m.values(), (ElementRows{{7, 8}}));
+  Matrix<int> other = matrixFrom<int>({{9}});
+  std::mem_fn(swapWith)(m, other);
+  EXPECT_EQ(m.values(), (ElementRows{{9}}));
+  EXPECT_EQ(elementsOf(other), (ElementRows{{7, 8}}));
+}

@@ -13,6 +13,9 @@
 #include "errors.h"
 #include "floating.h"
 
+template <typename T>
+class Matrix;
+
 namespace matrix::detail {
 
 template <typename T, typename = void>
@@ -110,7 +113,7 @@ decltype(auto) printable(const T& value) {
 }
 
 // What refuses, at compile time, a floating-point scalar with integral elements, which would
-// be truncated to an integer (m * 2.5 multiplying by 2), and an operator between matrices of
+// be truncated to an integer (m * 2.5 multiplying by 2), and an operation between matrices of
 // two element types, which C++ would otherwise report as failed deductions. Each refused
 // overload calls one of these.
 template <typename T, typename S>
@@ -129,6 +132,19 @@ constexpr void refuseMixedElements() {
                 "Matrix: the operands have different element types; convert one with the "
                 "converting constructor, as in Matrix<double>(intMatrix)");
 }
+
+// The element type of a Matrix<U> or of a class derived from one (a view), and void for any
+// other type: what add(m) of another element type is told apart by.
+template <typename U>
+U* elementPointerOf(const Matrix<U>*);
+void* elementPointerOf(...);
+template <typename S>
+using ElementOf =
+    std::remove_pointer_t<decltype(detail::elementPointerOf(std::declval<const S*>()))>;
+
+template <typename T, typename S>
+inline constexpr bool isMatrixOfOtherElements =
+    !std::is_void_v<ElementOf<S>> && !std::is_same_v<ElementOf<S>, T>;
 
 // Keeps a parameter out of template argument deduction, so that the scalar of m + 1 converts
 // to the element type of m instead of clashing with it.

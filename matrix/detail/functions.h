@@ -54,6 +54,16 @@ Matrix<T> combine(const Matrix<T>& a, const Matrix<T>& b, const char* mismatchTe
       a, b);
 }
 
+// Whether f, called on a const T&, returns an element type once decayed: what transform builds
+// its result of. Anything else, a call f does not take included, transform refuses with its own
+// message instead of the failures inside its body.
+template <typename T, typename F, typename = void>
+inline constexpr bool transformsToElements = false;
+template <typename T, typename F>
+inline constexpr bool
+    transformsToElements<T, F, std::enable_if_t<std::is_invocable_v<F&, const T&>>> =
+        isElementType<std::decay_t<std::invoke_result_t<F&, const T&>>>;
+
 // -value: wrapping for integral types (the negation of the lowest value is itself), the sign
 // flipped for floating-point types (so -0.0 for 0.0), T{} - value for class types.
 template <typename T>
