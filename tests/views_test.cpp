@@ -297,6 +297,7 @@ class RefusingSetMatrix : public Matrix<int> {
 class UsersReadOnlyBlock : public ReadOnlyBlockView<int> {
  public:
   using ReadOnlyBlockView<int>::ReadOnlyBlockView;
+  using ReadOnlyBlockView<int>::operator=;
 };
 
 // When a view's swap meets a set that refuses after some writes, what it wrote goes back before
