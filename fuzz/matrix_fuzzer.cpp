@@ -1068,9 +1068,9 @@ class Session {
 
   // A swap that a view takes part in, each implementation with its own kind. Matrix's swap reads
   // the other side whole and then resizes it, which every view refuses. A view's own swap is
-  // refused by a read-only view; otherwise the shapes must agree, both sides are read whole, then
-  // the view is written row by row and the other side after it, and a refused write stops it with
-  // the writes before it done.
+  // refused by a read-only view; otherwise the shapes must agree, and then a read-only layer in
+  // either stack refuses it, before anything is read. Both sides are read whole, then the view is
+  // written row by row and the other side after it; a refused write gives both back their values.
   template <typename Swapper>
   void exchangeWithView(const Target& first, const Target& second, Swapper swapper) {
     const ViewedModel one = presented(first);
@@ -1084,10 +1084,19 @@ class Session {
       if (other.rows() != one.rows() || other.cols() != one.cols()) {
         refuse("swap: incompatible matrices");
       }
+      if (one.writesReadOnlyView() || other.writesReadOnlyView()) refuse("swap: read-only view");
       const Model mine = readAll(one);
       const Model theirs = readAll(other);
-      writeAll(one, theirs);
-      writeAll(other, mine);
+      const Model firstBefore = modelAt(first.slot);
+      const Model secondBefore = modelAt(second.slot);
+      try {
+        writeAll(one, theirs);
+        writeAll(other, mine);
+      } catch (const Refusal&) {
+        modelAt(first.slot) = firstBefore;
+        modelAt(second.slot) = secondBefore;
+        throw;
+      }
     });
     for (std::size_t k = 0; k < ImplementationCount; ++k) {
       matricesUnderTest = targetName(first, k) + " with " + targetName(second, k);

@@ -52,6 +52,13 @@ class ViewedModel {
   int rows() const { return shapeAt(viewLayers->size()).first; }
   int cols() const { return shapeAt(viewLayers->size()).second; }
   bool readOnly() const { return !viewLayers->empty() && viewLayers->back().readOnly; }
+  // Whether some layer is read-only, so that every write through the stack is refused.
+  bool writesReadOnlyView() const {
+    for (const ViewLayer& layer : *viewLayers) {
+      if (layer.readOnly) return true;
+    }
+    return false;
+  }
 
   // The element an access of (row, col) reaches, or the text of the check that refuses it.
   struct Place {

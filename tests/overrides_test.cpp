@@ -808,6 +808,104 @@ TEST(OverridesTest, ViewsRefuseAnotherShapeBeforeReadingAnything) {
   }
 }
 
+// A swap that would write through one of the library's read-only views, either side and any
+// number of views deep, is refused once the shapes agree, before anything is read or written: the
+// viewed matrices are asked for the two shapes and nothing else. Another shape still decides first.
+TEST(OverridesTest, ViewSwapThroughAReadOnlyViewAsksOnlyForTheShapes) {
+  // Each side is a view of its own matrix: w a writable transposed view of a; r a read-only
+  // transposed view of b, or a writable view over one (stacked); m the plain matrix a itself.
+  enum class Side { w, r, stackedTransposed, stackedBlock, m };
+  struct Case {
+    const char* description;
+    Side left;
+    Side right;
+    ElementRows b;
+    const char* text;
+    Log expected;
+  };
+  const ElementRows square = {{5, 6}, {7, 8}};
+  // A block over the read-only view asks for its shape once, when it is made.
+  const Log blockMade = {"b.getCols", "b.getRows"};
+  const Case cases[] = {
+      {"w.swap(r)",
+       Side::w,
+       Side::r,
+       square,
+       "swap: read-only view",
+       {"a.getCols", "a.getRows", "b.getCols", "b.getRows"}},
+      {"r.swap(w), refused by the read-only view itself",
+       Side::r,
+       Side::w,
+       square,
+       "swap: read-only view",
+       {}},
+      {"a transposed view over r swapped with w",
+       Side::stackedTransposed,
+       Side::w,
+       square,
+       "swap: read-only view",
+       {"b.getRows", "b.getCols", "a.getCols", "a.getRows"}},
+      {"w swapped with a transposed view over r",
+       Side::w,
+       Side::stackedTransposed,
+       square,
+       "swap: read-only view",
+       {"a.getCols", "a.getRows", "b.getRows", "b.getCols"}},
+      {"a block over r swapped with w", Side::stackedBlock, Side::w, square, "swap: read-only view",
+       concat({blockMade, {"a.getCols", "a.getRows"}})},
+      {"w swapped with a block over r", Side::w, Side::stackedBlock, square, "swap: read-only view",
+       concat({blockMade, {"a.getCols", "a.getRows"}})},
+      {"a transposed view over r swapped with a plain matrix",
+       Side::stackedTransposed,
+       Side::m,
+       square,
+       "swap: read-only view",
+       {"b.getRows", "b.getCols", "a.getRows", "a.getCols"}},
+      {"w.swap(r), rows differ: the shape decides first",
+       Side::w,
+       Side::r,
+       {{5, 6, 7}, {8, 9, 10}},
+       "swap: incompatible matrices",
+       {"a.getCols", "a.getRows", "b.getCols"}},
+  };
+  const ElementRows aValues = {{1, 2}, {3, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    expectEveryOperandSeesItsCalls(c.expected, [&](Operands& o) {
+      Matrix<int>& a = o.make("a", aValues);
+      Matrix<int>& b = o.make("b", c.b);
+      // Made up front, in the order of the sides, so that only a block's making asks anything.
+      TransposedView<int> w(a);
+      ReadOnlyTransposedView<int> r(b);
+      std::unique_ptr<Matrix<int>> stacked;
+      if (c.left == Side::stackedTransposed || c.right == Side::stackedTransposed) {
+        stacked = std::make_unique<TransposedView<int>>(r);
+      } else if (c.left == Side::stackedBlock || c.right == Side::stackedBlock) {
+        stacked = std::make_unique<BlockView<int>>(r, 1, 1, 2, 2);
+      }
+      const auto side = [&](Side s) -> Matrix<int>& {
+        switch (s) {
+          case Side::w:
+            return w;
+          case Side::r:
+            return r;
+          case Side::m:
+            return a;
+          case Side::stackedTransposed:
+          case Side::stackedBlock:
+            break;
+        }
+        return *stacked;
+      };
+      Matrix<int>& left = side(c.left);
+      Matrix<int>& right = side(c.right);
+      EXPECT_MATRIX_EXCEPTION(left.swap(right), c.text);
+      EXPECT_EQ(o.valuesOf("a"), aValues);
+      EXPECT_EQ(o.valuesOf("b"), c.b);
+    });
+  }
+}
+
 // Matrix's own get and set refuse a row below 1 before asking getRows(), as the row operations
 // do; a row from 1 on is tested against getRows() once.
 TEST(OverridesTest, GetAndSetAskNoRowCountForARowBelowOne) {

@@ -209,6 +209,66 @@ TEST(ReadOnlyViewsTest, RefuseEveryWriteUpFrontAndChangeNothing) {
   }
 }
 
+// A writable view over a read-only one writes nothing either: a swap is refused up front, on
+// either side; every other write meets the read-only view's set at its first write, and a plain
+// matrix's swap the writable view's resize.
+TEST(ReadOnlyViewsTest, WritableViewOverOneRefusesEveryWriteAndChangesNothing) {
+  const Refusal writes[] = {
+      {"set", [](Matrix<int>& v, Matrix<int>&) { v.set(1, 2, 9); }, "set: read-only view"},
+      {"resize", [](Matrix<int>& v, Matrix<int>&) { v.resize(2, 2); },
+       "resize: a view cannot be resized"},
+      {"assignment", [](Matrix<int>& v, Matrix<int>& o) { v = o; }, "set: read-only view"},
+      {"+= a matrix", [](Matrix<int>& v, Matrix<int>& o) { v += o; }, "set: read-only view"},
+      {"*= a scalar", [](Matrix<int>& v, Matrix<int>&) { v *= 2; }, "set: read-only view"},
+      {"rowSwap", [](Matrix<int>& v, Matrix<int>&) { v.rowSwap(1, 2); }, "set: read-only view"},
+      {"rowMultiply", [](Matrix<int>& v, Matrix<int>&) { v.rowMultiply(2, 3); },
+       "set: read-only view"},
+      {"rowAdd", [](Matrix<int>& v, Matrix<int>&) { v.rowAdd(1, 2, -1); }, "set: read-only view"},
+      {"swap with a matrix", [](Matrix<int>& v, Matrix<int>& o) { v.swap(o); },
+       "swap: read-only view"},
+      {"free swap with a writable view",
+       [](Matrix<int>& v, Matrix<int>& o) {
+         BlockView<int> block(o, 1, 1, 2, 2);
+         using std::swap;
+         swap(v, static_cast<Matrix<int>&>(block));
+       },
+       "swap: read-only view"},
+      {"a writable view's swap with it",
+       [](Matrix<int>& v, Matrix<int>& o) { TransposedView<int>(o).swap(v); },
+       "swap: read-only view"},
+      {"a matrix's swap with it, which resizes it",
+       [](Matrix<int>& v, Matrix<int>& o) { o.swap(v); }, "resize: a view cannot be resized"},
+  };
+  // The 2 x 2 views: a transposed view over a read-only block, a block over a read-only transpose.
+  struct Stacked {
+    explicit Stacked(const Matrix<int>& viewed)
+        : readOnlyBlock(viewed, 2, 2, 2, 2),
+          readOnlyTransposed(viewed),
+          transposed(readOnlyBlock),
+          block(readOnlyTransposed, 1, 2, 2, 2) {}
+    ReadOnlyBlockView<int> readOnlyBlock;
+    ReadOnlyTransposedView<int> readOnlyTransposed;
+    TransposedView<int> transposed;
+    BlockView<int> block;
+  };
+  const Matrix<int> viewedValues{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+  const Matrix<int> otherValues{{50, 60}, {70, 80}};
+  for (const bool overBlock : {true, false}) {
+    for (const Refusal& r : writes) {
+      SCOPED_TRACE(
+          std::string(overBlock ? "over a read-only block: " : "over a read-only transpose: ") +
+          r.name);
+      const Matrix<int> viewed = viewedValues;
+      Stacked stacked(viewed);
+      Matrix<int>& view = overBlock ? static_cast<Matrix<int>&>(stacked.transposed) : stacked.block;
+      Matrix<int> other = otherValues;
+      EXPECT_MATRIX_EXCEPTION(r.action(view, other), r.text);
+      EXPECT_EQ(describe(viewed), describe(viewedValues));
+      EXPECT_EQ(describe(other), describe(otherValues));
+    }
+  }
+}
+
 // The copy assignment of a view's own type, which is not Matrix's, is refused too, and the
 // unqualified swap of two views of one type takes the member swap (std::swap, which would copy
 // and assign, does not compile for them).

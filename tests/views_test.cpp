@@ -6,6 +6,8 @@
 
 #include <climits>
 #include <functional>
+#include <memory>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -271,6 +273,93 @@ TEST(ViewsTest, SwapOfTwoViewsExchangesValuesAndStdSwapIsRefused) {
   NamedBlock right(q, 1, 2, 2, 1);
   swap(left, right);
   EXPECT_EQ(elementsOf(q), (ElementRows{{4, 3}, {2, 1}}));
+}
+
+// A user's class whose set refuses one position, as a partly read-only matrix of theirs might; its
+// get and everything else are Matrix's.
+class RefusingSetMatrix : public Matrix<int> {
+ public:
+  RefusingSetMatrix(const Matrix<int>& values, int row, int col)
+      : Matrix<int>(values), refusedRow(row), refusedCol(col) {}
+  using Matrix<int>::operator=;
+  void set(int row, int col, int value) override {
+    if (row == refusedRow && col == refusedCol) throw MatrixException("set: refused");
+    Matrix<int>::set(row, col, value);
+  }
+
+ private:
+  int refusedRow;
+  int refusedCol;
+};
+
+// A user's read-only view: not one of the library's own, so, as every read-only view in a build
+// without RTTI, only its set can tell that it refuses.
+class UsersReadOnlyBlock : public ReadOnlyBlockView<int> {
+ public:
+  using ReadOnlyBlockView<int>::ReadOnlyBlockView;
+  using ReadOnlyBlockView<int>::operator=;
+};
+
+// When a view's swap meets a set that refuses after some writes, what it wrote goes back before
+// the exception goes on: neither side loses a value, where they share elements too.
+TEST(ViewsTest, SwapThatMeetsARefusingSetWritesBothSidesBack) {
+  // a is 2 x 3 and w its 3 x 2 transposed view; r is 3 x 2 and refuses set at (row, col).
+  using Swap = std::function<void(Matrix<int> & a, Matrix<int> & w, RefusingSetMatrix & r)>;
+  struct Case {
+    const char* name;
+    int row;
+    int col;
+    Swap swap;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"w with r, r's first write refused", 1, 1,
+       [](Matrix<int>&, Matrix<int>& w, RefusingSetMatrix& r) { w.swap(r); }, "set: refused"},
+      {"w with r, r's fourth write refused", 2, 2,
+       [](Matrix<int>&, Matrix<int>& w, RefusingSetMatrix& r) { w.swap(r); }, "set: refused"},
+      {"a block of r with w, this side's fifth write refused", 3, 1,
+       [](Matrix<int>&, Matrix<int>& w, RefusingSetMatrix& r) {
+         BlockView<int>(r, 1, 1, 3, 2).swap(w);
+       },
+       "set: refused"},
+      {"overlapping blocks of r, the other side's last write refused", 3, 2,
+       [](Matrix<int>&, Matrix<int>&, RefusingSetMatrix& r) {
+         BlockView<int> top(r, 1, 1, 2, 2);
+         BlockView<int> bottom(r, 2, 1, 2, 2);
+         top.swap(bottom);
+       },
+       "set: refused"},
+      {"w with a user's read-only view of r", 0, 0,
+       [](Matrix<int>&, Matrix<int>& w, RefusingSetMatrix& r) {
+         UsersReadOnlyBlock view(r, 1, 1, 3, 2);
+         w.swap(view);
+       },
+       "set: read-only view"},
+      {"a view over a user's read-only view of r, with a", 0, 0,
+       [](Matrix<int>& a, Matrix<int>&, RefusingSetMatrix& r) {
+         UsersReadOnlyBlock view(r, 1, 1, 3, 2);
+         TransposedView<int> over(view);
+         BlockView<int>(a, 1, 1, 2, 3).swap(over);
+       },
+       "set: read-only view"},
+  };
+  const Matrix<int> aValues{{1, 2, 3}, {4, 5, 6}};
+  const Matrix<int> rValues{{10, 20}, {30, 40}, {50, 60}};
+  // a exact, whose views are reached as strided arrays, and a forwarding one, reached by the calls.
+  for (const bool forwarding : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (forwarding ? ", a forwarding" : ", a exact"));
+      const matrix_test::Factory make =
+          forwarding ? &matrix_test::makeAs<matrix_test::ForwardingMatrix<int>>
+                     : &matrix_test::makeAs<Matrix<int>>;
+      const std::unique_ptr<Matrix<int>> a = make(aValues);
+      TransposedView<int> w(*a);
+      RefusingSetMatrix r(rValues, c.row, c.col);
+      EXPECT_MATRIX_EXCEPTION(c.swap(*a, w, r), c.text);
+      EXPECT_EQ(elementsOf(*a), elementsOf(aValues));
+      EXPECT_EQ(elementsOf(r), elementsOf(rValues));
+    }
+  }
 }
 
 // Assignment from a view, a temporary one included, copies its values and rebinds nothing; a

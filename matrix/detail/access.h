@@ -169,6 +169,11 @@ struct StridedAccess {
   // views.
   static std::optional<Strided<T, T>> resolve(const Matrix<T>& m);
 
+  // Whether writing m meets one of the library's read-only views: m is one, or one of the
+  // library's writable views of one, any number deep. False for anything else, a user's class or
+  // any class without RTTI, whose set alone can tell. Asks m nothing. Defined with the views.
+  static bool writesReadOnlyView(const Matrix<T>& m) noexcept;
+
   // No operation reaches more matrices than this.
   static constexpr std::size_t maxOperands = 2;
 

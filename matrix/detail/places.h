@@ -158,6 +158,23 @@ std::optional<Strided<T, T>> StridedAccess<T>::resolve(const Matrix<T>& m) {
 }
 
 template <typename T>
+bool StridedAccess<T>::writesReadOnlyView(const Matrix<T>& m) noexcept {
+  switch (detail::kindOf(m)) {
+    case Kind::transposedView:
+      return writesReadOnlyView(static_cast<const views::TransposedView<T>&>(m).place.viewed());
+    case Kind::blockView:
+      return writesReadOnlyView(static_cast<const views::BlockView<T>&>(m).place.viewed());
+    case Kind::readOnlyTransposedView:
+    case Kind::readOnlyBlockView:
+      return true;
+    case Kind::matrix:
+    case Kind::other:
+      break;
+  }
+  return false;
+}
+
+template <typename T>
 bool StridedAccess<T>::resolve(const Matrix<T>& m, Kind kind, bool underWritableView,
                                Strided<T, T>& found) {
   const auto inner = [&](const auto& place, bool writable) {

@@ -34,9 +34,9 @@ namespace matrix::views {
 ///   a snapshot of it. Another shape throws "operator=: incompatible matrices" and changes
 ///   nothing.
 /// - swap with a matrix of the same shape exchanges the values through set; another shape
-///   throws "swap: incompatible matrices" and changes nothing. The other side's own swap is
-///   Matrix::swap for a plain matrix: `m.swap(view)` resizes the view and so throws the resize
-///   text, with nothing changed.
+///   throws "swap: incompatible matrices", a read-only side "swap: read-only view", and either
+///   changes nothing. The other side's own swap is Matrix::swap for a plain matrix:
+///   `m.swap(view)` resizes the view and so throws the resize text, with nothing changed.
 ///
 /// A view holds a reference: the viewed matrix must outlive it.
 ///
@@ -69,19 +69,34 @@ class MatrixView : public Matrix<T> {
     return *this;
   }
 
-  /// Exchanges values with other, which must have this view's shape. Both sides are read whole
-  /// into temporaries before anything is written; then this view is written, then other, so
-  /// other ends with this view's former values even where the two share elements. Throws
-  /// "swap: incompatible matrices" for another shape, before anything is read or written; a
-  /// failed allocation changes nothing.
+  /// Exchanges values with other, which must have this view's shape: both are read whole into
+  /// temporaries, then this view is written, then other, so other ends with this view's former
+  /// values where the two share elements. Throws "swap: incompatible matrices" for another shape,
+  /// then "swap: read-only view" if either side is a read-only view of the library's or one of
+  /// its writable views over one, before any element is read or written. A set that refuses later
+  /// (a user's class, or any class without RTTI) has the sides written so far written back from
+  /// the temporaries, other first, before its exception goes on; a failed allocation changes
+  /// nothing.
   void swap(Matrix<T>& other) override {  // NOLINT(bugprone-exception-escape)
     const int rowCount = this->getRows();
     const int colCount = this->getCols();
     requireShape(other, rowCount, colCount, "swap: incompatible matrices");
+    using Strided = detail::StridedAccess<T>;
+    if (Strided::writesReadOnlyView(*this) || Strided::writesReadOnlyView(other)) {
+      detail::fail("swap: read-only view");
+    }
     const Matrix<T> mine(*this);
     const Matrix<T> theirs(other);
-    copyInto(*this, theirs, rowCount, colCount);
-    copyInto(other, mine, rowCount, colCount);
+    bool writingOther = false;
+    try {
+      copyInto(*this, theirs, rowCount, colCount);
+      writingOther = true;
+      copyInto(other, mine, rowCount, colCount);
+    } catch (...) {
+      if (writingOther) writeBack(other, theirs, rowCount, colCount);
+      writeBack(*this, mine, rowCount, colCount);
+      throw;
+    }
   }
 
   /// The element at (row, col) of the view. Throws "get: OOB row" or "get: OOB column" for a
@@ -127,6 +142,17 @@ class MatrixView : public Matrix<T> {
     if (otherRows != rowCount) detail::fail(text);
     const int otherCols = other.getCols();
     if (otherCols != colCount) detail::fail(text);
+  }
+
+  // copyInto after a failed swap, from the first position on: a failure there ends it, since the
+  // exception in flight is the one to report.
+  static void writeBack(Matrix<T>& target, const Matrix<T>& values, int rowCount,
+                        int colCount) noexcept {
+    try {
+      copyInto(target, values, rowCount, colCount);
+      // NOLINTNEXTLINE(bugprone-empty-catch): the exception in flight is the one to report
+    } catch (...) {
+    }
   }
 
   // Writes values, of target's shape, into target through its set, row by row.
