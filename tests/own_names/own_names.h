@@ -8,6 +8,9 @@
 // The program's own views.
 template <typename T>
 class MatrixView : public Matrix<T> {
+ public:
+  using Matrix<T>::operator=;
+
  protected:
   MatrixView() : Matrix<T>(0, 0) {}
 };
@@ -16,6 +19,7 @@ template <typename T>
 class TransposedView : public MatrixView<T> {
  public:
   explicit TransposedView(Matrix<T>& viewed) : viewed_(viewed) {}
+  using Matrix<T>::operator=;
   T get(int row, int col) const override { return viewed_.get(col, row); }
   void set(int row, int col, T value) override { viewed_.set(col, row, value); }
   int getRows() const override { return viewed_.getCols(); }
@@ -29,6 +33,7 @@ template <typename T>
 class BlockView : public MatrixView<T> {
  public:
   explicit BlockView(Matrix<T>& viewed) : viewed_(viewed) {}
+  using Matrix<T>::operator=;
   T get(int row, int col) const override { return viewed_.get(row, col); }
   int getRows() const override { return 1; }
   int getCols() const override { return 1; }
@@ -41,6 +46,7 @@ template <typename T>
 class ReadOnlyView : public Matrix<T> {
  public:
   explicit ReadOnlyView(const Matrix<T>& viewed) : Matrix<T>(viewed) {}
+  using Matrix<T>::operator=;
   void set(int /*row*/, int /*col*/, T /*value*/) override {}
 };
 
