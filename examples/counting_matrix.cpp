@@ -153,19 +153,19 @@ struct Row {
 };
 
 // The text of the code is the code, so that the table cannot show one thing and run another.
-#define MATRIX_EXAMPLE_STATEMENT(...)                                                           \
-  Row {                                                                                         \
-    #__VA_ARGS__, [](Counting & c, [[maybe_unused]] Counting & d, [[maybe_unused]] Matrix<int> & p) { \
-      __VA_ARGS__;                                                                              \
-      return std::string();                                                                     \
-    }                                                                                           \
-  }
-#define MATRIX_EXAMPLE_VALUE(...)                                                               \
-  Row {                                                                                         \
-    #__VA_ARGS__, [](Counting & c, [[maybe_unused]] Counting & d, [[maybe_unused]] Matrix<int> & p) { \
-      return text(__VA_ARGS__);                                                                 \
-    }                                                                                           \
-  }
+// clang-format off
+#define MATRIX_EXAMPLE_STATEMENT(...)                                                   \
+  Row{#__VA_ARGS__,                                                                     \
+      [](Counting& c, [[maybe_unused]] Counting& d, [[maybe_unused]] Matrix<int>& p) { \
+        __VA_ARGS__;                                                                    \
+        return std::string();                                                           \
+      }}
+#define MATRIX_EXAMPLE_VALUE(...)                                                       \
+  Row{#__VA_ARGS__,                                                                     \
+      [](Counting& c, [[maybe_unused]] Counting& d, [[maybe_unused]] Matrix<int>& p) { \
+        return text(__VA_ARGS__);                                                       \
+      }}
+// clang-format on
 
 }  // namespace
 
@@ -173,41 +173,41 @@ int main() {
   using matrix::BlockView;
   using matrix::TransposedView;
   const Row rows[] = {
-      MATRIX_EXAMPLE_VALUE(c.get(1, 2)),
-      MATRIX_EXAMPLE_STATEMENT(c.set(1, 2, 9)),
-      MATRIX_EXAMPLE_VALUE(Matrix<int>(c)),
-      MATRIX_EXAMPLE_VALUE(Counting(c)),
-      MATRIX_EXAMPLE_STATEMENT(c = p),
-      MATRIX_EXAMPLE_STATEMENT(c = d),
-      MATRIX_EXAMPLE_VALUE(p = c),
-      MATRIX_EXAMPLE_VALUE(c + p),
-      MATRIX_EXAMPLE_VALUE(p + c),
-      MATRIX_EXAMPLE_VALUE(c * p),
-      MATRIX_EXAMPLE_VALUE(p * c),
-      MATRIX_EXAMPLE_VALUE(c * 10),
-      MATRIX_EXAMPLE_STATEMENT(c += p),
-      MATRIX_EXAMPLE_STATEMENT(c *= 10),
-      MATRIX_EXAMPLE_VALUE(c.transpose()),
-      MATRIX_EXAMPLE_VALUE(c == p),
-      MATRIX_EXAMPLE_VALUE(c.isZero()),
-      MATRIX_EXAMPLE_VALUE(c.isIdentity()),
-      MATRIX_EXAMPLE_STATEMENT(c.rowSwap(1, 2)),
-      MATRIX_EXAMPLE_STATEMENT(c.rowMultiply(1, 10)),
-      MATRIX_EXAMPLE_STATEMENT(c.rowAdd(1, 2, 10)),
-      MATRIX_EXAMPLE_STATEMENT(c.resize(1, 3)),
-      MATRIX_EXAMPLE_VALUE(c.toString().size()),
-      MATRIX_EXAMPLE_VALUE(matrix::sum(c)),
-      MATRIX_EXAMPLE_VALUE(matrix::trace(c)),
-      MATRIX_EXAMPLE_VALUE(matrix::sum(TransposedView<int>(c))),
-      MATRIX_EXAMPLE_STATEMENT(BlockView<int>(c, 2, 1, 1, 2) = BlockView<int>(p, 1, 1, 1, 2)),
-      MATRIX_EXAMPLE_STATEMENT(c.swap(p)),
-      MATRIX_EXAMPLE_STATEMENT(p.swap(c)),
-      MATRIX_EXAMPLE_STATEMENT(c.swap(d)),
-      MATRIX_EXAMPLE_STATEMENT(using std::swap; swap(c, d)),
+    MATRIX_EXAMPLE_VALUE(c.get(1, 2)),
+    MATRIX_EXAMPLE_STATEMENT(c.set(1, 2, 9)),
+    MATRIX_EXAMPLE_VALUE(Matrix<int>(c)),
+    MATRIX_EXAMPLE_VALUE(Counting(c)),
+    MATRIX_EXAMPLE_STATEMENT(c = p),
+    MATRIX_EXAMPLE_STATEMENT(c = d),
+    MATRIX_EXAMPLE_VALUE(p = c),
+    MATRIX_EXAMPLE_VALUE(c + p),
+    MATRIX_EXAMPLE_VALUE(p + c),
+    MATRIX_EXAMPLE_VALUE(c * p),
+    MATRIX_EXAMPLE_VALUE(p * c),
+    MATRIX_EXAMPLE_VALUE(c * 10),
+    MATRIX_EXAMPLE_STATEMENT(c += p),
+    MATRIX_EXAMPLE_STATEMENT(c *= 10),
+    MATRIX_EXAMPLE_VALUE(c.transpose()),
+    MATRIX_EXAMPLE_VALUE(c == p),
+    MATRIX_EXAMPLE_VALUE(c.isZero()),
+    MATRIX_EXAMPLE_VALUE(c.isIdentity()),
+    MATRIX_EXAMPLE_STATEMENT(c.rowSwap(1, 2)),
+    MATRIX_EXAMPLE_STATEMENT(c.rowMultiply(1, 10)),
+    MATRIX_EXAMPLE_STATEMENT(c.rowAdd(1, 2, 10)),
+    MATRIX_EXAMPLE_STATEMENT(c.resize(1, 3)),
+    MATRIX_EXAMPLE_VALUE(c.toString().size()),
+    MATRIX_EXAMPLE_VALUE(matrix::sum(c)),
+    MATRIX_EXAMPLE_VALUE(matrix::trace(c)),
+    MATRIX_EXAMPLE_VALUE(matrix::sum(TransposedView<int>(c))),
+    MATRIX_EXAMPLE_STATEMENT(BlockView<int>(c, 2, 1, 1, 2) = BlockView<int>(p, 1, 1, 1, 2)),
+    MATRIX_EXAMPLE_STATEMENT(c.swap(p)),
+    MATRIX_EXAMPLE_STATEMENT(p.swap(c)),
+    MATRIX_EXAMPLE_STATEMENT(c.swap(d)),
+    MATRIX_EXAMPLE_STATEMENT(using std::swap; swap(c, d)),
   };
   std::cout << "| code | result | c after | getRows | getCols | get | set | resize | operator= "
-               "| swap | other |\n"
-            << "|---|---|---|--:|--:|--:|--:|--:|--:|--:|--:|\n";
+               "| swap | other | all |\n"
+            << "|---|---|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|\n";
   for (const Row& row : rows) {
     Counting c{{1, 2}, {3, 4}};
     Counting d{{5, 6}, {7, 8}};
@@ -219,7 +219,11 @@ int main() {
     std::array<int, callKinds> calls = c.calls();
     for (std::size_t call = 0; call < callKinds; ++call) calls[call] += d.calls()[call];
     std::cout << "| `" << row.code << "` | " << result << " | " << text(c);
-    for (const int n : calls) std::cout << " | " << n;
-    std::cout << " |\n";
+    int all = 0;
+    for (const int n : calls) {
+      std::cout << " | " << n;
+      all += n;
+    }
+    std::cout << " | " << all << " |\n";
   }
 }

@@ -4,8 +4,8 @@
 // operation then reads and writes the map.
 #include <matrix/Matrix.h>
 
-#include <iostream>
 #include <cstddef>
+#include <iostream>
 #include <map>
 #include <utility>
 

@@ -5,8 +5,8 @@
 #include <matrix/Matrix.h>
 
 #include <cstddef>
-#include <string>
 #include <iostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,8 +17,7 @@ class Symmetric : public Matrix<int> {
   // A qualified call: the override itself, without a virtual call from a constructor.
   explicit Symmetric(int order) : Matrix<int>(0, 0) { Symmetric::resize(order, order); }
   // Copies the triangle; the implicit copy constructor would build a dense base part.
-  Symmetric(const Symmetric& source)
-      : Matrix<int>(0, 0), size(source.size), upper(source.upper) {}
+  Symmetric(const Symmetric& source) : Matrix<int>(0, 0), size(source.size), upper(source.upper) {}
   ~Symmetric() override = default;
 
   // Assignment from any matrix, compound assignment (s += m) included: Matrix's, which copies the
@@ -99,8 +98,8 @@ int main() {
 
   // It works as any matrix: with plain matrices and views, the results plain.
   const Matrix<int> m{{1, 0, 2}, {0, 1, 0}, {2, 0, 1}};  // symmetric
-  std::cout << std::boolalpha << "s equals its transposed view: "
-            << (s == matrix::TransposedView<int>(s)) << "\n";
+  std::cout << std::boolalpha
+            << "s equals its transposed view: " << (s == matrix::TransposedView<int>(s)) << "\n";
   std::cout << "sum " << matrix::sum(s) << ", trace " << matrix::trace(s) << "\n";
   std::cout << "s * m (not symmetric):\n" << s * m << "\n";
 
