@@ -25,6 +25,8 @@ class BufferMatrix : public Matrix<int> {
   // Assignment copies values into the buffer; another shape is refused by resize, which
   // Matrix's assignment calls before it writes anything here.
   using Matrix<int>::operator=;
+  // Matrix's assignment copies the source first, so assigning a matrix to itself is safe.
+  // NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
   BufferMatrix& operator=(const BufferMatrix& source) {
     Matrix<int>::operator=(source);
     return *this;

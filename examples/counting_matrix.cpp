@@ -37,7 +37,7 @@ class Counting : public Matrix<int> {
     count(Call::assign);
     return Matrix<int>::operator=(source);
   }
-  void swap(Matrix<int>& with) override {
+  void swap(Matrix<int>& with) override {  // NOLINT(bugprone-exception-escape): it may throw
     count(Call::swap);
     Matrix<int>::swap(with);
   }

@@ -33,7 +33,7 @@ class Symmetric : public Matrix<int> {
   // Matrix's swap reshapes both sides through resize and writes them through set, which is
   // right once the other side is known to be symmetric. Only s.swap(m) comes here: m.swap(s) is
   // m's own swap, which writes s through resize and the mirrored set.
-  void swap(Matrix<int>& other) override {
+  void swap(Matrix<int>& other) override {  // NOLINT(bugprone-exception-escape): it may throw
     if (!isSymmetric(other)) throw MatrixException("swap: not symmetric");
     Matrix<int>::swap(other);
   }
