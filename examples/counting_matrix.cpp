@@ -6,7 +6,7 @@
 
 #include <array>
 #include <cstddef>
-#include <functional>
+#include <initializer_list>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -21,9 +21,9 @@ constexpr std::size_t callKinds = 8;
 class Counting : public Matrix<int> {
  public:
   Counting(std::initializer_list<std::initializer_list<int>> values) : Matrix<int>(values) {}
-  // Through Matrix's copy constructor, which reads source through its overrides (counted on the
-  // source). The copy starts with no calls counted.
-  Counting(const Counting& source) = default;
+  // Matrix's copy constructor, which reads source through its overrides (counted on the source);
+  // the copy starts with no calls counted, which the implicit one would copy.
+  Counting(const Counting& source) : Matrix<int>(source) {}
 
   // Assignment from any matrix, counted; the copy assignment is the same call.
   using Matrix<int>::operator=;
