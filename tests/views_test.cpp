@@ -169,6 +169,15 @@ TEST(ViewsTest, ShapeAndStorageOperations) {
        nullptr,
        {{4, 5, 6}, {1, 2, 3}, {4, 5, 6}},
        b0},
+      {"the same the other way: the caller's first write overwrites what it reads next",
+       [](Matrix<int>& a, Matrix<int>&) {
+         BlockView<int> upper(a, 1, 1, 2, 3);
+         BlockView<int> lower(a, 2, 1, 2, 3);
+         static_cast<Matrix<int>&>(lower).swap(upper);
+       },
+       nullptr,
+       {{4, 5, 6}, {7, 8, 9}, {4, 5, 6}},
+       b0},
       {"a plain matrix swapping with a view is refused by the view's resize",
        [](Matrix<int>& a, Matrix<int>& b) {
          BlockView<int> view(a, 1, 1, 2, 2);
