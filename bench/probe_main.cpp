@@ -85,7 +85,7 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
        }},
       {"view rowAdd",
        [&] {
-         TransposedView<int> view(m);
+         matrix::TransposedView<int> view(m);
          addRows(view);
          return 0LL;
        }},
