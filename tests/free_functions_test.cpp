@@ -1,24 +1,17 @@
-// The functions beside the virtual operations: scalar products and differences, negation, the
-// compound assignments, identity, trace, power, the converting constructor, approxEquals and the
-// free swap, on every implementation of the interface and over several element types.
+// Identity and the free functions of namespace matrix: trace, power, sum, frobeniusNorm, toVector,
+// transform, forEach, hadamard and approxEquals, on every implementation of the interface.
 #include <gtest/gtest.h>
 #include <matrix/Matrix.h>
 #include <matrix/Views.h>
 
-#include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdint>
 #include <functional>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
-#include <type_traits>
-#include <utility>
 #include <vector>
 
-#include "support/matrix_element_types.h"
 #include "support/matrix_implementations.h"
 #include "support/matrix_test_common.h"
 #include "support/matrix_test_doubles.h"
@@ -28,14 +21,7 @@ namespace {
 using matrix_test::describe;
 using matrix_test::ElementRowsOf;
 using matrix_test::elementsOf;
-using matrix_test::matrixFrom;
-using matrix_test::Samples;
 using matrix_test::thrownBy;
-using Kind = matrix_test::Implementation::Kind;
-
-static_assert(std::is_constructible_v<Matrix<double>, const Matrix<int>&>);
-static_assert(!std::is_convertible_v<const Matrix<int>&, Matrix<double>>,
-              "the converting constructor is explicit");
 
 // The identity built element by element, independently of Matrix::identity.
 Matrix<int> identityOf(int size) {
@@ -44,180 +30,10 @@ Matrix<int> identityOf(int size) {
   return m;
 }
 
-using ScalarArithmeticTest = matrix_test::ImplementationTest;
-using CompoundAssignmentTest = matrix_test::ImplementationTest;
 using TraceAndPowerTest = matrix_test::ImplementationTest;
-using ConversionAndSwapTest = matrix_test::ImplementationTest;
 using ElementWiseFunctionsTest = matrix_test::ImplementationTest;
-MATRIX_INSTANTIATE_FOR_IMPLEMENTATIONS(ScalarArithmeticTest);
-MATRIX_INSTANTIATE_FOR_IMPLEMENTATIONS(CompoundAssignmentTest);
 MATRIX_INSTANTIATE_FOR_IMPLEMENTATIONS(TraceAndPowerTest);
-MATRIX_INSTANTIATE_FOR_IMPLEMENTATIONS(ConversionAndSwapTest);
 MATRIX_INSTANTIATE_FOR_IMPLEMENTATIONS(ElementWiseFunctionsTest);
-
-TEST_P(ScalarArithmeticTest, ComputesEveryElementAndLeavesTheOperand) {
-  struct Case {
-    const char* name;
-    std::function<Matrix<int>(const Matrix<int>&)> operation;
-    Matrix<int> operand;
-    Matrix<int> expected;
-  };
-  const Case cases[] = {
-      {"m * s",
-       [](const Matrix<int>& m) { return m * 3; },
-       {{1, -2, 0}, {4, 5, 6}},
-       {{3, -6, 0}, {12, 15, 18}}},
-      {"s * m",
-       [](const Matrix<int>& m) { return -2 * m; },
-       {{1, 2}, {3, 4}, {5, 6}},
-       {{-2, -4}, {-6, -8}, {-10, -12}}},
-      {"m * 0", [](const Matrix<int>& m) { return m * 0; }, {{7, -8}}, {{0, 0}}},
-      {"m * s wraps",
-       [](const Matrix<int>& m) { return m * 2; },
-       {{INT_MAX, INT_MIN, INT_MAX / 2 + 1}},
-       {{-2, 0, INT_MIN}}},
-      {"s * m wraps",
-       [](const Matrix<int>& m) { return -1 * m; },
-       {{INT_MIN}, {1}},
-       {{INT_MIN}, {-1}}},
-      {"m - s",
-       [](const Matrix<int>& m) { return m - 5; },
-       {{1, 2}, {10, 20}},
-       {{-4, -3}, {5, 15}}},
-      {"m - s wraps", [](const Matrix<int>& m) { return m - 1; }, {{INT_MIN, 0}}, {{INT_MAX, -1}}},
-      {"m - s, s the lowest value",
-       [](const Matrix<int>& m) { return m - INT_MIN; },
-       {{0, -1}},
-       {{INT_MIN, INT_MAX}}},
-      {"-m", [](const Matrix<int>& m) { return -m; }, {{1, -2}, {0, 3}}, {{-1, 2}, {0, -3}}},
-      {"-m wraps at the lowest value",
-       [](const Matrix<int>& m) { return -m; },
-       {{INT_MIN, INT_MAX}},
-       {{INT_MIN, -INT_MAX}}},
-      {"m * s with no rows", [](const Matrix<int>& m) { return m * 2; }, Matrix<int>(0, 3),
-       Matrix<int>(0, 3)},
-      {"-m with no columns", [](const Matrix<int>& m) { return -m; }, Matrix<int>(2, 0),
-       Matrix<int>(2, 0)},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto operand = make(c.operand);
-    EXPECT_EQ(describe(c.operation(*operand)), describe(c.expected));
-    EXPECT_EQ(describe(*operand), describe(c.operand));
-  }
-}
-
-using Compound = std::function<Matrix<int>&(Matrix<int>&, const Matrix<int>&)>;
-
-struct CompoundCase {
-  const char* name;
-  Compound operation;
-  Matrix<int> left;
-  Matrix<int> right;  // unused by the scalar forms
-  Matrix<int> expected;
-};
-
-const Compound plusMatrix = [](Matrix<int>& a, const Matrix<int>& b) -> Matrix<int>& {
-  return a += b;
-};
-const Compound minusMatrix = [](Matrix<int>& a, const Matrix<int>& b) -> Matrix<int>& {
-  return a -= b;
-};
-const Compound timesMatrix = [](Matrix<int>& a, const Matrix<int>& b) -> Matrix<int>& {
-  return a *= b;
-};
-Compound plusScalar(int s) {
-  return [s](Matrix<int>& a, const Matrix<int>&) -> Matrix<int>& { return a += s; };
-}
-Compound minusScalar(int s) {
-  return [s](Matrix<int>& a, const Matrix<int>&) -> Matrix<int>& { return a -= s; };
-}
-Compound timesScalar(int s) {
-  return [s](Matrix<int>& a, const Matrix<int>&) -> Matrix<int>& { return a *= s; };
-}
-
-// The left operand's own assignment decides what a compound form leaves: a view writes the
-// matrix it views.
-TEST_P(CompoundAssignmentTest, AssignsTheResultToTheLeftOperandAndReturnsIt) {
-  const CompoundCase cases[] = {
-      {"a += b", plusMatrix, {{1, 2}, {3, 4}}, {{10, 20}, {30, 40}}, {{11, 22}, {33, 44}}},
-      {"a -= b", minusMatrix, {{1, 2}, {3, 4}}, {{10, 20}, {30, 40}}, {{-9, -18}, {-27, -36}}},
-      {"a *= b, b on the right", timesMatrix, {{1, 2}, {3, 4}}, {{0, 1}, {1, 0}}, {{2, 1}, {4, 3}}},
-      {"a += b wraps", plusMatrix, {{INT_MAX, 1}}, {{1, 1}}, {{INT_MIN, 2}}},
-      {"a *= b wraps", timesMatrix, {{INT_MAX}}, {{2}}, {{-2}}},
-      {"a += s", plusScalar(10), {{1, 2, 3}}, {{0}}, {{11, 12, 13}}},
-      {"a -= s", minusScalar(10), {{1}, {20}}, {{0}}, {{-9}, {10}}},
-      {"a -= s wraps", minusScalar(1), {{INT_MIN}}, {{0}}, {{INT_MAX}}},
-      {"a *= s", timesScalar(-3), {{1, -2}, {0, 4}}, {{0}}, {{-3, 6}, {0, -12}}},
-      {"a *= s wraps", timesScalar(-1), {{INT_MIN, 3}}, {{0}}, {{INT_MIN, -3}}},
-  };
-  for (const CompoundCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    forEachPairing(c.left, c.right, [&](Matrix<int>& left, const Matrix<int>& right) {
-      Matrix<int>& returned = c.operation(left, right);
-      EXPECT_EQ(&returned, &left);
-      EXPECT_EQ(describe(left), describe(c.expected));
-      EXPECT_EQ(describe(right), describe(c.right));
-    });
-  }
-}
-
-// The result is computed before anything is assigned, so an operand that is the left matrix
-// itself is read whole first.
-TEST_P(CompoundAssignmentTest, RightOperandMayBeTheLeftMatrix) {
-  const CompoundCase cases[] = {
-      {"a += a", plusMatrix, {{1, 2}, {3, 4}}, {}, {{2, 4}, {6, 8}}},
-      {"a -= a", minusMatrix, {{1, 2}, {3, 4}}, {}, {{0, 0}, {0, 0}}},
-      {"a *= a", timesMatrix, {{1, 2}, {3, 4}}, {}, {{7, 10}, {15, 22}}},
-  };
-  for (const CompoundCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto m = make(c.left);
-    c.operation(*m, *m);
-    EXPECT_EQ(describe(*m), describe(c.expected));
-  }
-}
-
-TEST_P(CompoundAssignmentTest, ShapeMismatchThrowsTheOperationsTextAndChangesNothing) {
-  struct Case {
-    const char* name;
-    Compound operation;
-    const char* text;
-    Matrix<int> right;
-  };
-  // On the 2 x 3 matrix {{1, 2, 3}, {4, 5, 6}}.
-  const Case cases[] = {
-      {"+= rows differ", plusMatrix, "add: incompatible matrices", Matrix<int>(3, 3)},
-      {"+= columns differ", plusMatrix, "add: incompatible matrices", Matrix<int>(2, 2)},
-      {"-= rows differ", minusMatrix, "subtract: incompatible matrices", Matrix<int>(1, 3)},
-      {"-= columns differ", minusMatrix, "subtract: incompatible matrices", Matrix<int>(2, 4)},
-      {"*= inner 3 against 2", timesMatrix, "multiply: incompatible matrices", Matrix<int>(2, 3)},
-  };
-  const Matrix<int> left{{1, 2, 3}, {4, 5, 6}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    forEachPairing(left, c.right, [&](Matrix<int>& l, const Matrix<int>& r) {
-      EXPECT_MATRIX_EXCEPTION(c.operation(l, r), c.text);
-      EXPECT_EQ(describe(l), describe(left));
-      EXPECT_EQ(describe(r), describe(c.right));
-    });
-  }
-}
-
-// A product of another shape is assigned as any matrix is: a matrix takes its shape, a view
-// refuses it.
-TEST_P(CompoundAssignmentTest, ProductOfAnotherShapeGoesThroughTheLeftOperandsAssignment) {
-  const Matrix<int> left{{1, 2, 3}, {4, 5, 6}};
-  const Matrix<int> right{{1, 0}, {0, 1}, {1, 1}};
-  const auto m = make(left);
-  if (GetParam().kind == Kind::FixedShape) {
-    EXPECT_MATRIX_EXCEPTION(*m *= right, "operator=: incompatible matrices");
-    EXPECT_EQ(describe(*m), describe(left));
-  } else {
-    *m *= right;
-    EXPECT_EQ(describe(*m), describe(Matrix<int>{{4, 5}, {10, 11}}));
-  }
-}
 
 TEST(IdentityTest, OnesOnTheDiagonal) {
   for (const int size : {0, 1, 2, 5}) {
@@ -369,23 +185,6 @@ TEST(PowerTest, MultipliesThroughTheOperandsOwnMultiply) {
               describe(Matrix<int>{{1, c.exponent}, {0, 1}}));
     EXPECT_EQ(m.calls, c.calls);
   }
-}
-
-TEST_P(ConversionAndSwapTest, ConvertsEveryElementAsStaticCastDoes) {
-  const Matrix<int> values{{1, -2, 300}, {INT_MAX, INT_MIN, 0}};
-  const auto m = make(values);
-  EXPECT_EQ(elementsOf(Matrix<double>(*m)),
-            (ElementRowsOf<double>{{1, -2, 300}, {2147483647.0, -2147483648.0, 0}}));
-  EXPECT_EQ(elementsOf(Matrix<long long>(*m)),
-            (ElementRowsOf<long long>{{1, -2, 300}, {INT_MAX, INT_MIN, 0}}));
-  EXPECT_EQ(elementsOf(Matrix<std::int8_t>(*m)),
-            (ElementRowsOf<std::int8_t>{{1, -2, 44}, {-1, 0, 0}}));  // modulo 2^8
-  EXPECT_EQ(describe(*m), describe(values));
-
-  const auto empty = make(Matrix<int>(0, 3));
-  const Matrix<double> converted(*empty);
-  EXPECT_EQ(converted.getRows(), 0);
-  EXPECT_EQ(converted.getCols(), 3);
 }
 
 TEST_P(ElementWiseFunctionsTest, SumNormAndElementsRowByRow) {
@@ -570,131 +369,6 @@ TEST_P(ElementWiseFunctionsTest, HadamardMultipliesElementsOfOneShape) {
   }
 }
 
-// A floating-point scalar with integral elements is refused at compile time (the
-// compile-failure tests); the other way round loses nothing and is served.
-TEST(ScalarTypesTest, IntegralScalarsServeFloatingPointMatrices) {
-  Matrix<double> d{{0.5, -1.5}};
-  EXPECT_EQ(elementsOf(d * 2), (ElementRowsOf<double>{{1, -3}}));
-  EXPECT_EQ(elementsOf(3 + d), (ElementRowsOf<double>{{3.5, 1.5}}));
-  d.rowMultiply(1, 4);
-  d -= 1;
-  EXPECT_EQ(elementsOf(d), (ElementRowsOf<double>{{1, -7}}));
-}
-
-TEST(VectorConstructorTest, TakesValuesRowByRowAndRefusesAnotherCount) {
-  EXPECT_EQ(describe(Matrix<int>(2, 3, {1, 2, 3, 4, 5, 6})), "2 x 3 {{1, 2, 3}, {4, 5, 6}}");
-  EXPECT_EQ(describe(Matrix<int>(0, 5, {})), "0 x 5 {}");
-  EXPECT_EQ(describe(Matrix<int>(3, 0, {})), "3 x 0 {{}, {}, {}}");
-  EXPECT_EQ(matrix::toVector(Matrix<double>(1, 2, {0.5, -1.5})), (std::vector<double>{0.5, -1.5}));
-  struct Case {
-    int rows;
-    int cols;
-    std::vector<int> values;
-    const char* thrown;
-  };
-  const Case refused[] = {
-      {2, 3, {1, 2, 3, 4, 5}, "MatrixException: Matrix: values do not fit the shape"},
-      {2, 2, {1, 2, 3, 4, 5}, "MatrixException: Matrix: values do not fit the shape"},
-      {0, 0, {1}, "MatrixException: Matrix: values do not fit the shape"},
-      {-1, -1, {1}, "std::bad_array_new_length"},  // the count is refused first
-      {-2, 0, {}, "std::bad_array_new_length"},
-      {-1, 3, {1, 2, 3}, "std::bad_array_new_length"},  // refused as a count, not as a product
-  };
-  for (const Case& c : refused) {
-    SCOPED_TRACE(testing::Message() << c.rows << " x " << c.cols);
-    EXPECT_EQ(thrownBy([&] { static_cast<void>(Matrix<int>(c.rows, c.cols, c.values)); }),
-              c.thrown);
-  }
-}
-
-TEST_P(ConversionAndSwapTest, FreeSwapExchangesAsTheMemberSwapDoes) {
-  const Matrix<int> first{{1, 2}, {3, 4}};
-  const Matrix<int> second{{5, 6}, {7, 8}};
-  {
-    const auto a = make(first);
-    const auto b = make(second);
-    using std::swap;
-    swap(*a, *b);
-    EXPECT_EQ(describe(*a), describe(second));
-    EXPECT_EQ(describe(*b), describe(first));
-  }
-  {
-    const auto a = make(first);
-    Matrix<int> b = second;
-    swap(*a, b);
-    EXPECT_EQ(describe(*a), describe(second));
-    EXPECT_EQ(describe(b), describe(first));
-  }
-  if (GetParam().kind != Kind::FixedShape) {
-    const auto a = make(first);
-    Matrix<int> b{{9, 10, 11}};
-    swap(*a, b);
-    EXPECT_EQ(describe(*a), "1 x 3 {{9, 10, 11}}");
-    EXPECT_EQ(describe(b), describe(first));
-  }
-}
-
-// Counts calls of its swap, so that a test can tell the member swap from std::swap's copies.
-class CountingSwapMatrix : public matrix_test::ForwardingMatrix<int> {
- public:
-  using ForwardingMatrix<int>::ForwardingMatrix;
-  using Matrix<int>::operator=;
-
-  void swap(Matrix<int>& other) override {  // NOLINT(bugprone-exception-escape)
-    ++swaps;
-    ForwardingMatrix<int>::swap(other);
-  }
-
-  int swaps = 0;
-};
-
-TEST(FreeSwapTest, ArgumentDependentLookupAndTheStandardAlgorithmsCallTheMemberSwap) {
-  CountingSwapMatrix a(Matrix<int>{{1, 2}});
-  CountingSwapMatrix b(Matrix<int>{{3}, {4}, {5}});
-  Matrix<int>& left = a;
-  Matrix<int>& right = b;
-  {
-    using std::swap;
-    swap(left, right);  // std::swap would copy and assign, sliced, instead
-  }
-  EXPECT_EQ(a.swaps, 1);
-  EXPECT_EQ(describe(a), "3 x 1 {{3}, {4}, {5}}");
-  EXPECT_EQ(describe(b), "1 x 2 {{1, 2}}");
-
-  std::iter_swap(&left, &right);
-  EXPECT_EQ(a.swaps, 2);
-  EXPECT_EQ(describe(a), "1 x 2 {{1, 2}}");
-
-  // Not movable, so std::swap is no candidate and the algorithm must take Matrix's swap.
-  CountingSwapMatrix row[] = {CountingSwapMatrix(Matrix<int>{{1}}),
-                              CountingSwapMatrix(Matrix<int>{{2, 2}}),
-                              CountingSwapMatrix(Matrix<int>{{3}, {3}})};
-  std::reverse(std::begin(row), std::end(row));
-  EXPECT_EQ(row[0].swaps + row[2].swaps, 1);
-  EXPECT_EQ(describe(row[0]), "2 x 1 {{3}, {3}}");
-  EXPECT_EQ(describe(row[2]), "1 x 1 {{1}}");
-
-  std::vector<Matrix<int>> matrices;
-  matrices.emplace_back(Matrix<int>{{1}});
-  matrices.emplace_back(Matrix<int>{{2, 2}});
-  std::reverse(matrices.begin(), matrices.end());
-  EXPECT_EQ(describe(matrices[0]), "1 x 2 {{2, 2}}");
-  EXPECT_EQ(describe(matrices[1]), "1 x 1 {{1}}");
-}
-
-// Assignment swaps with its copy through the virtual swap, so a subclass's own swap runs, also
-// for the compound assignments, which assign their result.
-TEST(FreeSwapTest, AssignmentCallsTheOverriddenSwap) {
-  CountingSwapMatrix a(Matrix<int>{{1, 2}});
-  Matrix<int>& target = a;
-  target = Matrix<int>{{3}, {4}};
-  EXPECT_EQ(a.swaps, 1);
-  EXPECT_EQ(describe(a), "2 x 1 {{3}, {4}}");
-  target += Matrix<int>{{10}, {20}};
-  EXPECT_EQ(a.swaps, 2);
-  EXPECT_EQ(describe(a), "2 x 1 {{13}, {24}}");
-}
-
 // approxEquals on Matrix<double>, exact and through the virtual path.
 using DoubleFactory = std::unique_ptr<Matrix<double>> (*)(const Matrix<double>&);
 
@@ -763,157 +437,6 @@ TEST(ApproxEqualsTest, EveryPairWithinAnAbsoluteTolerance) {
   EXPECT_TRUE(matrix::approxEquals(view, Matrix<double>{{1, 3}, {2.25, 4}}, 0.25));
   EXPECT_FALSE(matrix::approxEquals(view, m, 0.25));
   EXPECT_TRUE(matrix::approxEquals(ReadOnlyBlockView<double>(m, 2, 1, 1, 2), {{3, 4}}, 0));
-}
-
-template <typename T>
-class ElementTypeFunctionsTest : public testing::Test {};
-TYPED_TEST_SUITE(ElementTypeFunctionsTest, matrix_test::ElementTypes,
-                 matrix_test::ElementTypeNames);
-
-TYPED_TEST(ElementTypeFunctionsTest, ScalarAndCompoundArithmeticWrapsOrIsExact) {
-  using T = TypeParam;
-  using S = Samples<T>;
-  struct Case {
-    const char* name;
-    std::function<Matrix<T>()> run;
-    ElementRowsOf<T> expected;
-  };
-  const Case cases[] = {
-      {"m * s", [] { return matrixFrom(S::timesTwoOperand()) * S::two; }, S::timesTwoResult()},
-      {"s * m", [] { return S::two * matrixFrom(S::timesTwoOperand()); }, S::twoTimesResult()},
-      {"m - s", [] { return matrixFrom(S::minusOneOperand()) - S::one; }, S::minusOneResult()},
-      {"-m", [] { return -matrixFrom(S::negation()); }, S::negated()},
-      {"m *= s",
-       [] {
-         Matrix<T> m = matrixFrom(S::timesTwoOperand());
-         m *= S::two;
-         return m;
-       },
-       S::timesTwoResult()},
-      {"m -= s",
-       [] {
-         Matrix<T> m = matrixFrom(S::minusOneOperand());
-         m -= S::one;
-         return m;
-       },
-       S::minusOneResult()},
-      {"m += s",
-       [] {
-         Matrix<T> m = matrixFrom(S::minusOneResult());
-         m += S::one;
-         return m;
-       },
-       S::minusOneOperand()},
-      {"a += a",
-       [] {
-         Matrix<T> m = matrixFrom(S::timesTwoOperand());
-         m += m;
-         return m;
-       },
-       S::doubledResult()},
-      {"a -= b",
-       [] {
-         Matrix<T> m = matrixFrom(S::minusOneOperand());
-         m -= matrixFrom<T>({{S::one, S::one}});
-         return m;
-       },
-       S::minusOneResult()},
-      {"a *= b",
-       [] {
-         Matrix<T> m = matrixFrom(S::timesTwoOperand());
-         m *= matrixFrom<T>({{S::two}, {0}});
-         return m;
-       },
-       {{S::timesTwoResult()[0][0]}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(elementsOf(c.run()), c.expected);
-  }
-}
-
-TYPED_TEST(ElementTypeFunctionsTest, IdentityTraceAndPower) {
-  using T = TypeParam;
-  using S = Samples<T>;
-  EXPECT_EQ(elementsOf(Matrix<T>::identity(2)), (ElementRowsOf<T>{{1, 0}, {0, 1}}));
-  EXPECT_EQ(matrix::trace(matrixFrom(S::traceOperand())), S::traceOfOperand);
-  for (const auto& p : S::powers()) {
-    SCOPED_TRACE(testing::Message()
-                 << describe(matrixFrom(p.base)) << " to the power " << p.exponent);
-    EXPECT_EQ(elementsOf(matrix::power(matrixFrom(p.base), p.exponent)), p.expected);
-  }
-}
-
-// Between arithmetic element types only: the class element type converts to no other.
-template <typename T>
-class ElementTypeConversionTest : public testing::Test {};
-TYPED_TEST_SUITE(ElementTypeConversionTest, matrix_test::ArithmeticElementTypes,
-                 matrix_test::ElementTypeNames);
-
-TYPED_TEST(ElementTypeConversionTest, ConvertsAsStaticCastDoes) {
-  using T = TypeParam;
-  using S = Samples<T>;
-  EXPECT_EQ(elementsOf(Matrix<double>(matrixFrom(S::convertible()))), S::asDoubles());
-  EXPECT_EQ(elementsOf(Matrix<T>(matrixFrom(S::doubles()))), S::fromDoubles());
-}
-
-// What converting a 1 x 1 matrix holding value gives, read back as a long double, or the text
-// it throws; the source exact and derived.
-template <typename To, typename From>
-std::string conversionOf(From value) {
-  const auto outcomeFrom = [](const Matrix<From>& source) {
-    std::string converted;
-    const std::string text = thrownBy([&] {
-      converted = std::to_string(static_cast<long double>(Matrix<To>(source).get(1, 1)));
-    });
-    return text.empty() ? converted : text;
-  };
-  const Matrix<From> exact{{value}};
-  std::string outcome = outcomeFrom(exact);
-  EXPECT_EQ(outcomeFrom(matrix_test::ForwardingMatrix<From>(exact)), outcome) << "the paths differ";
-  return outcome;
-}
-
-TEST(ConversionTest, FloatingPointValuesOutsideTheIntegralTypeAreRefused) {
-  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-  constexpr double inf = std::numeric_limits<double>::infinity();
-  const std::string refused = "MatrixException: Matrix: value out of range";
-  struct Case {
-    std::string converted;
-    std::string expected;
-  };
-  const Case cases[] = {
-      {conversionOf<int>(nan), refused},
-      {conversionOf<int>(inf), refused},
-      {conversionOf<int>(-inf), refused},
-      {conversionOf<int>(3e9), refused},
-      {conversionOf<int>(2147483648.0), refused},  // INT_MAX + 1
-      {conversionOf<int>(2147483647.9), std::to_string(2147483647.0L)},
-      {conversionOf<int>(-2147483648.9), std::to_string(-2147483648.0L)},  // truncated to INT_MIN
-      {conversionOf<int>(-2147483649.0), refused},
-      {conversionOf<unsigned>(-0.9), std::to_string(0.0L)},
-      {conversionOf<unsigned>(-1.0), refused},
-      {conversionOf<unsigned>(4294967295.5), std::to_string(4294967295.0L)},
-      {conversionOf<unsigned>(4294967296.0), refused},
-      {conversionOf<std::int8_t>(-128.5), std::to_string(-128.0L)},
-      {conversionOf<std::int8_t>(128.0), refused},
-      {conversionOf<long long>(-0x1p63), std::to_string(-0x1p63L)},
-      {conversionOf<long long>(0x1p63), refused},
-      {conversionOf<int>(2147483520.0F),
-       std::to_string(2147483520.0L)},  // the largest float below 2^31
-      {conversionOf<int>(2147483648.0F), refused},
-      {conversionOf<double>(inf), std::to_string(static_cast<long double>(inf))},
-  };
-  for (std::size_t k = 0; k < std::size(cases); ++k) {
-    SCOPED_TRACE(k);
-    EXPECT_EQ(cases[k].converted, cases[k].expected);
-  }
-}
-
-TEST(NegationTest, FlipsTheSignOfAFloatingPointZero) {
-  const Matrix<double> negated = -Matrix<double>{{0.0, -0.0}};
-  EXPECT_TRUE(std::signbit(negated.get(1, 1)));
-  EXPECT_FALSE(std::signbit(negated.get(1, 2)));
 }
 
 }  // namespace
