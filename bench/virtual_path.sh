@@ -41,7 +41,8 @@ mkdir -p "$out/earlier"
 doubles=support
 git cat-file -e "$commit:support" 2>/dev/null || doubles=tests/support
 git archive "$commit" matrix "$doubles" workload | tar -x -C "$out/earlier"
-[[ $doubles == support ]] || mv "$out/earlier/tests/support" "$out/earlier/support"
+[[ $doubles == support ]] ||
+  { mv "$out/earlier/tests/support" "$out/earlier/support" && rmdir "$out/earlier/tests"; }
 declare -A root_of=([current]=. [earlier]="$out/earlier")
 
 printf '=== building (current: this tree; earlier: %s)\n' "$commit"
