@@ -1,9 +1,9 @@
 // The workload program's steps (workload/workload.h) with every matrix it keeps a subclass whose
-// overrides only forward to Matrix (tests/support/matrix_test_doubles.h), so that every operation
+// overrides only forward to Matrix (support/matrix_test_doubles.h), so that every operation
 // takes the virtual path, as it does for a user's subclass. bench/virtual_path.sh builds it
 // against this tree's library and against another commit's.
 #include <matrix/Matrix.h>
-#include <tests/support/matrix_test_doubles.h>
+#include <support/matrix_test_doubles.h>
 
 // Allocation failure is left to end the process, as an uncaught exception does.
 int main() {  // NOLINT(bugprone-exception-escape)

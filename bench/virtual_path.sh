@@ -37,7 +37,12 @@ commit=$(git rev-parse --short "$revision^{commit}")
 rm -rf "${out:?}"
 mkdir -p "$out/earlier"
 # REV's library, test doubles and workload; the subclass's workload is this tree's in both builds.
-git archive "$commit" matrix tests/support workload | tar -x -C "$out/earlier"
+# An earlier commit may keep the doubles in tests/support/; they go to support/ all the same.
+doubles=support
+git cat-file -e "$commit:support" 2>/dev/null || doubles=tests/support
+git archive "$commit" matrix "$doubles" workload | tar -x -C "$out/earlier"
+[[ $doubles == support ]] ||
+  { mv "$out/earlier/tests/support" "$out/earlier/support" && rmdir "$out/earlier/tests"; }
 declare -A root_of=([current]=. [earlier]="$out/earlier")
 
 printf '=== building (current: this tree; earlier: %s)\n' "$commit"

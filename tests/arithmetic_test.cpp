@@ -1,9 +1,10 @@
-// Whole-matrix arithmetic: sums, differences, products, the scalar sum and the transpose, on every
-// implementation of the interface.
+// Whole-matrix arithmetic: sums, differences, products, the scalar forms (m + s, m * s, s * m,
+// m - s), negation and the transpose, on every implementation of the interface.
 #include <gtest/gtest.h>
 #include <matrix/Matrix.h>
 
 #include <climits>
+#include <cmath>
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
@@ -14,7 +15,9 @@
 
 namespace {
 
+using matrix_test::describe;
 using matrix_test::ElementRows;
+using matrix_test::ElementRowsOf;
 using matrix_test::elementsOf;
 using matrix_test::zeros;
 using Binary = Matrix<int> (*)(const Matrix<int>&, const Matrix<int>&);
@@ -68,8 +71,10 @@ class ArithmeticTest : public matrix_test::ImplementationTest {
 };
 
 using TransposeTest = matrix_test::ImplementationTest;
+using ScalarArithmeticTest = matrix_test::ImplementationTest;
 MATRIX_INSTANTIATE_FOR_IMPLEMENTATIONS(ArithmeticTest);
 MATRIX_INSTANTIATE_FOR_IMPLEMENTATIONS(TransposeTest);
+MATRIX_INSTANTIATE_FOR_IMPLEMENTATIONS(ScalarArithmeticTest);
 
 TEST_P(ArithmeticTest, ComputesEachOperation) {
   expectBinaryResults({
@@ -239,6 +244,75 @@ TEST_P(ArithmeticTest, OverflowWrapsInThirtyTwoBits) {
       {"largest plus scalar 1", addScalar(1), {{INT_MAX}}, {{INT_MIN}}},
       {"smallest plus scalar -1", addScalar(-1), {{INT_MIN}}, {{INT_MAX}}},
   });
+}
+
+TEST_P(ScalarArithmeticTest, ComputesEveryElementAndLeavesTheOperand) {
+  struct Case {
+    const char* name;
+    std::function<Matrix<int>(const Matrix<int>&)> operation;
+    Matrix<int> operand;
+    Matrix<int> expected;
+  };
+  const Case cases[] = {
+      {"m * s",
+       [](const Matrix<int>& m) { return m * 3; },
+       {{1, -2, 0}, {4, 5, 6}},
+       {{3, -6, 0}, {12, 15, 18}}},
+      {"s * m",
+       [](const Matrix<int>& m) { return -2 * m; },
+       {{1, 2}, {3, 4}, {5, 6}},
+       {{-2, -4}, {-6, -8}, {-10, -12}}},
+      {"m * 0", [](const Matrix<int>& m) { return m * 0; }, {{7, -8}}, {{0, 0}}},
+      {"m * s wraps",
+       [](const Matrix<int>& m) { return m * 2; },
+       {{INT_MAX, INT_MIN, INT_MAX / 2 + 1}},
+       {{-2, 0, INT_MIN}}},
+      {"s * m wraps",
+       [](const Matrix<int>& m) { return -1 * m; },
+       {{INT_MIN}, {1}},
+       {{INT_MIN}, {-1}}},
+      {"m - s",
+       [](const Matrix<int>& m) { return m - 5; },
+       {{1, 2}, {10, 20}},
+       {{-4, -3}, {5, 15}}},
+      {"m - s wraps", [](const Matrix<int>& m) { return m - 1; }, {{INT_MIN, 0}}, {{INT_MAX, -1}}},
+      {"m - s, s the lowest value",
+       [](const Matrix<int>& m) { return m - INT_MIN; },
+       {{0, -1}},
+       {{INT_MIN, INT_MAX}}},
+      {"-m", [](const Matrix<int>& m) { return -m; }, {{1, -2}, {0, 3}}, {{-1, 2}, {0, -3}}},
+      {"-m wraps at the lowest value",
+       [](const Matrix<int>& m) { return -m; },
+       {{INT_MIN, INT_MAX}},
+       {{INT_MIN, -INT_MAX}}},
+      {"m * s with no rows", [](const Matrix<int>& m) { return m * 2; }, Matrix<int>(0, 3),
+       Matrix<int>(0, 3)},
+      {"-m with no columns", [](const Matrix<int>& m) { return -m; }, Matrix<int>(2, 0),
+       Matrix<int>(2, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto operand = make(c.operand);
+    EXPECT_EQ(describe(c.operation(*operand)), describe(c.expected));
+    EXPECT_EQ(describe(*operand), describe(c.operand));
+  }
+}
+
+// A floating-point scalar with integral elements is refused at compile time (the
+// compile-failure tests); the other way round loses nothing and is served.
+TEST(ScalarTypesTest, IntegralScalarsServeFloatingPointMatrices) {
+  Matrix<double> d{{0.5, -1.5}};
+  EXPECT_EQ(elementsOf(d * 2), (ElementRowsOf<double>{{1, -3}}));
+  EXPECT_EQ(elementsOf(3 + d), (ElementRowsOf<double>{{3.5, 1.5}}));
+  d.rowMultiply(1, 4);
+  d -= 1;
+  EXPECT_EQ(elementsOf(d), (ElementRowsOf<double>{{1, -7}}));
+}
+
+TEST(NegationTest, FlipsTheSignOfAFloatingPointZero) {
+  const Matrix<double> negated = -Matrix<double>{{0.0, -0.0}};
+  EXPECT_TRUE(std::signbit(negated.get(1, 1)));
+  EXPECT_FALSE(std::signbit(negated.get(1, 2)));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Matrix over several element types: construction and access, arithmetic that wraps (integral
 // types), comes out exact (double) or keeps the order of every product (a class type whose product
-// does not commute), row operations with a factor of the element type, predicates and rendering.
+// does not commute), row operations with a factor of the element type, predicates and rendering,
+// the scalar and compound forms, identity, trace, power and conversions between arithmetic types.
 // One body per behaviour; what differs by type is in Samples.
 #include <gtest/gtest.h>
 #include <matrix/Matrix.h>
@@ -17,6 +18,7 @@
 namespace {
 
 using matrix_test::BinarySample;
+using matrix_test::describe;
 using matrix_test::ElementRowsOf;
 using matrix_test::elementsOf;
 using matrix_test::matrixFrom;
@@ -191,6 +193,98 @@ TYPED_TEST(ElementTypeTest, Predicates) {
 
 TYPED_TEST(ElementTypeTest, RendersNumbers) {
   EXPECT_EQ(Rendering<TypeParam>::matrix().toString(), Rendering<TypeParam>::text);
+}
+
+template <typename T>
+class ElementTypeFunctionsTest : public testing::Test {};
+TYPED_TEST_SUITE(ElementTypeFunctionsTest, matrix_test::ElementTypes,
+                 matrix_test::ElementTypeNames);
+
+TYPED_TEST(ElementTypeFunctionsTest, ScalarAndCompoundArithmeticWrapsOrIsExact) {
+  using T = TypeParam;
+  using S = Samples<T>;
+  struct Case {
+    const char* name;
+    std::function<Matrix<T>()> run;
+    ElementRowsOf<T> expected;
+  };
+  const Case cases[] = {
+      {"m * s", [] { return matrixFrom(S::timesTwoOperand()) * S::two; }, S::timesTwoResult()},
+      {"s * m", [] { return S::two * matrixFrom(S::timesTwoOperand()); }, S::twoTimesResult()},
+      {"m - s", [] { return matrixFrom(S::minusOneOperand()) - S::one; }, S::minusOneResult()},
+      {"-m", [] { return -matrixFrom(S::negation()); }, S::negated()},
+      {"m *= s",
+       [] {
+         Matrix<T> m = matrixFrom(S::timesTwoOperand());
+         m *= S::two;
+         return m;
+       },
+       S::timesTwoResult()},
+      {"m -= s",
+       [] {
+         Matrix<T> m = matrixFrom(S::minusOneOperand());
+         m -= S::one;
+         return m;
+       },
+       S::minusOneResult()},
+      {"m += s",
+       [] {
+         Matrix<T> m = matrixFrom(S::minusOneResult());
+         m += S::one;
+         return m;
+       },
+       S::minusOneOperand()},
+      {"a += a",
+       [] {
+         Matrix<T> m = matrixFrom(S::timesTwoOperand());
+         m += m;
+         return m;
+       },
+       S::doubledResult()},
+      {"a -= b",
+       [] {
+         Matrix<T> m = matrixFrom(S::minusOneOperand());
+         m -= matrixFrom<T>({{S::one, S::one}});
+         return m;
+       },
+       S::minusOneResult()},
+      {"a *= b",
+       [] {
+         Matrix<T> m = matrixFrom(S::timesTwoOperand());
+         m *= matrixFrom<T>({{S::two}, {0}});
+         return m;
+       },
+       {{S::timesTwoResult()[0][0]}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(elementsOf(c.run()), c.expected);
+  }
+}
+
+TYPED_TEST(ElementTypeFunctionsTest, IdentityTraceAndPower) {
+  using T = TypeParam;
+  using S = Samples<T>;
+  EXPECT_EQ(elementsOf(Matrix<T>::identity(2)), (ElementRowsOf<T>{{1, 0}, {0, 1}}));
+  EXPECT_EQ(matrix::trace(matrixFrom(S::traceOperand())), S::traceOfOperand);
+  for (const auto& p : S::powers()) {
+    SCOPED_TRACE(testing::Message()
+                 << describe(matrixFrom(p.base)) << " to the power " << p.exponent);
+    EXPECT_EQ(elementsOf(matrix::power(matrixFrom(p.base), p.exponent)), p.expected);
+  }
+}
+
+// Between arithmetic element types only: the class element type converts to no other.
+template <typename T>
+class ElementTypeConversionTest : public testing::Test {};
+TYPED_TEST_SUITE(ElementTypeConversionTest, matrix_test::ArithmeticElementTypes,
+                 matrix_test::ElementTypeNames);
+
+TYPED_TEST(ElementTypeConversionTest, ConvertsAsStaticCastDoes) {
+  using T = TypeParam;
+  using S = Samples<T>;
+  EXPECT_EQ(elementsOf(Matrix<double>(matrixFrom(S::convertible()))), S::asDoubles());
+  EXPECT_EQ(elementsOf(Matrix<T>(matrixFrom(S::doubles()))), S::fromDoubles());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Construction, element access, copying, assignment, swap, resize and the exception's text.
+// A matrix's life: construction, element access, copying, assignment, swap and resize, and the
+// exception's text.
 #include <gtest/gtest.h>
 #include <matrix/Matrix.h>
 
