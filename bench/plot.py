@@ -4,7 +4,7 @@ gnuplot: multiply time against n on log-log axes (library, reference, and Eigen 
 in), and library/reference time per operation for each build.
 
     build/release/bin/matrix_bench --benchmark_out=bench.json --benchmark_out_format=json
-    bench/plot.py bench.json bench/results.png [--size 100]
+    bench/plot.py bench.json results.png [--size 100]
     bench/plot.py 'g++ -O2=gcc.json' 'clang++ -O2=clang.json' release=release.json builds.png
 
 A build's label is what comes before the last '=' (the file name when there is none).
