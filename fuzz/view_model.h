@@ -103,4 +103,21 @@ class ViewedModel {
   const std::vector<ViewLayer>* viewLayers;
 };
 
+// The values of m row by row through its get, as a copy reads them; the first refused read throws.
+inline Model readAll(const ViewedModel& m) {
+  Model values = Model::zeros(m.rows(), m.cols());
+  for (int i = 1; i <= values.rows; ++i) {
+    for (int j = 1; j <= values.cols; ++j) values.at(i, j) = m.get(i, j);
+  }
+  return values;
+}
+
+// values written into m row by row through its set, as a view's assignment writes them; the
+// first refused write throws, and those before it stay.
+inline void writeAll(const ViewedModel& m, const Model& values) {
+  for (int i = 1; i <= values.rows; ++i) {
+    for (int j = 1; j <= values.cols; ++j) m.set(i, j, values.at(i, j));
+  }
+}
+
 }  // namespace matrix_fuzz
