@@ -118,8 +118,6 @@ class Checks {
     if (got != want) fail(std::string("library answered ") + (got ? "true" : "false"));
   }
 
-  // Every implementation's result has been checked; sometimes the exact one's is kept in a slot, so
-
   int step = 0;
   const char* operationName = "";
   std::string matricesUnderTest;

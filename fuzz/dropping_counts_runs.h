@@ -1,5 +1,4 @@
-// How operations meet dropping-counts twins of their operands, and what the twins' results may
-// hold.
+// Operations on dropping-counts twins of their operands, and what the twins' results may hold.
 #pragma once
 
 #include <matrix/Matrix.h>

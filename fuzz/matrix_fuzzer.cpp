@@ -1,6 +1,8 @@
-// Differential fuzzer: decodes a sequence of operations over a few live matrices and runs each on
-// three implementations of the interface (an exact Matrix<int> and the tests' two derived classes
-// that must act as one: a ForwardingMatrix, whose overrides only forward to Matrix, and a
+// The differential fuzzer's entry point: one Session runs each input.
+
+// The fuzzer decodes a sequence of operations over a few live matrices and runs each on three
+// implementations of the interface (an exact Matrix<int> and the tests' two derived classes that
+// must act as one: a ForwardingMatrix, whose overrides only forward to Matrix, and a
 // StoredElsewhereMatrix, which keeps its shape and elements outside its Matrix part, left at 0 x 0
 // as a view leaves it), in every pairing of operands, and on a plain reference model. Operands that
 // are only read are sometimes read-only views of a live matrix, one view per implementation. It
@@ -16,6 +18,7 @@
 // Operations that compute a matrix also run on a DroppingCountsMatrix, whose counts fall while the
 // operation runs. Its results legitimately differ from the model's, and are held to what every
 // result must be instead: each element either a value the operation computes at that position from
+// the operands' values, or zero.
 #include <cstddef>
 #include <cstdint>
 

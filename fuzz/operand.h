@@ -1,5 +1,4 @@
-// The implementations a step runs on, the operands it reads from them, and the order in which
-// operations read operands, which decides the first refused read they meet.
+// The implementations a step runs on, its operands, and the orders operations read them in.
 #pragma once
 
 #include <matrix/Matrix.h>

@@ -1,5 +1,4 @@
-// Where a step's arguments come from: the picks it reads from the input, the slots' matrices and
-// read-only views of them as operands, and the results kept in the slots.
+// A step's arguments: the input's picks, slots' matrices and read-only views of them as operands.
 #include <algorithm>
 #include <cstddef>
 #include <memory>
@@ -147,6 +146,7 @@ std::optional<Operand> Session::pickOperand() {
   return operand;
 }
 
+// Every implementation's result has been checked; sometimes the exact one's is kept in a slot, so
 // that later steps work on computed values too.
 void Session::keepResult(const Matrix<int>& result, Model want) {
   if (!input.consumeBool()) return;

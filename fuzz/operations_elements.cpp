@@ -1,5 +1,4 @@
-// The operations on elements and rows: get, set, the row operations, and writes a read-only view
-// refuses.
+// The operations on elements and rows: get, set, the row operations, read-only views' refusals.
 #include <matrix/Matrix.h>
 #include <matrix/Views.h>
 

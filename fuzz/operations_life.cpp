@@ -1,5 +1,4 @@
-// The operations on a matrix's life: construction, copy, assignment, swap, resize, identity and
-// conversion.
+// A matrix's life: construction, copy, assignment, swap, resize, identity and conversion.
 #include <matrix/Matrix.h>
 #include <matrix/Views.h>
 

@@ -1,5 +1,4 @@
-// Session: what a run of one input keeps from step to step (the live matrices and their models,
-// the stacks of views over them) and the operations it runs, defined by concern in the .cpp files.
+// Session: the state a run of one input keeps from step to step, and the operations it runs.
 #pragma once
 
 #include <matrix/Matrix.h>

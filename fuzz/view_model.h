@@ -1,5 +1,4 @@
-// The fuzzer's reference model of the library's views: what a stack of views over a model matrix
-// presents, and which access each layer refuses, with the library's texts.
+// The fuzzer's reference model of the library's views: what a stack presents and what it refuses.
 #pragma once
 
 #include <cstddef>

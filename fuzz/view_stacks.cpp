@@ -1,5 +1,4 @@
-// The stacks of views kept from step to step: making them, what they present, and writing
-// operations' targets, which are a slot's matrices or a stack's top views.
+// The stacks of views kept from step to step, and the targets of writing operations.
 #include <matrix/Matrix.h>
 #include <matrix/Views.h>
 
