@@ -1,5 +1,4 @@
-// DroppingCountsMatrix: a derived Matrix<int> whose row and column counts fall while an operation
-// runs, so that loops bounded by its later answers stop short of the shape its first answers gave.
+// DroppingCountsMatrix: a derived Matrix<int> whose counts fall while an operation runs.
 #pragma once
 
 #include <matrix/Matrix.h>
@@ -19,12 +18,13 @@ struct DropSchedule {
   int drop = 1;
 };
 
-// Keeps its elements in a Matrix member, read and written there, so that every position of the
-// stored shape stays readable whatever the counts answer: element access never refuses what an
-// earlier answer allowed. Its own Matrix part stays 0 x 0, so that an operation reading Matrix's
-// fields instead of asking sees nothing. Assignment and swap are Matrix's, through the overrides,
-// and resize gives the stored matrix the new shape. Made for one operation; settle() ends the
-// falling counts before its state is read.
+// Its falling counts make loops bounded by its later answers stop short of the shape its first
+// answers gave. It keeps its elements in a Matrix member, read and written there, so that every
+// position of the stored shape stays readable whatever the counts answer: element access never
+// refuses what an earlier answer allowed. Its own Matrix part stays 0 x 0, so that an operation
+// reading Matrix's fields instead of asking sees nothing. Assignment and swap are Matrix's, through
+// the overrides, and resize gives the stored matrix the new shape. Made for one operation; settle()
+// ends the falling counts before its state is read.
 class DroppingCountsMatrix final : public Matrix<int> {
  public:
   DroppingCountsMatrix(const Matrix<int>& source, DropSchedule dropSchedule)

@@ -1,6 +1,8 @@
-// FuzzInput must read every input as libFuzzer's FuzzedDataProvider does, or the committed seeds
-// would silently change their meaning: both read the same pseudo-random inputs through the same
-// pseudo-random calls, and every answer and every remaining count must agree.
+// Checks that FuzzInput reads every input as libFuzzer's FuzzedDataProvider does.
+
+// Otherwise the committed seeds would silently change their meaning: both read the same
+// pseudo-random inputs through the same pseudo-random calls, and every answer and every remaining
+// count must agree.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>

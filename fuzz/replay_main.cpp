@@ -1,5 +1,6 @@
-// Replays fuzz inputs without libFuzzer, so that every compiler and build runs the corpus. Each
-// argument is an input file or a directory of them, taken in name order.
+// Replays fuzz inputs without libFuzzer, so that every compiler and build runs the corpus.
+
+// Each argument is an input file or a directory of them, taken in name order.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

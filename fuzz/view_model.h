@@ -1,5 +1,4 @@
-// The fuzzer's reference model of the library's views: what a stack of views over a model matrix
-// presents, and which access each layer refuses, with the library's texts.
+// The fuzzer's reference model of the library's views: what a stack presents and what it refuses.
 #pragma once
 
 #include <cstddef>
@@ -102,5 +101,22 @@ class ViewedModel {
   Model* viewedModel;
   const std::vector<ViewLayer>* viewLayers;
 };
+
+// The values of m row by row through its get, as a copy reads them; the first refused read throws.
+inline Model readAll(const ViewedModel& m) {
+  Model values = Model::zeros(m.rows(), m.cols());
+  for (int i = 1; i <= values.rows; ++i) {
+    for (int j = 1; j <= values.cols; ++j) values.at(i, j) = m.get(i, j);
+  }
+  return values;
+}
+
+// values written into m row by row through its set, as a view's assignment writes them; the
+// first refused write throws, and those before it stay.
+inline void writeAll(const ViewedModel& m, const Model& values) {
+  for (int i = 1; i <= values.rows; ++i) {
+    for (int j = 1; j <= values.cols; ++j) m.set(i, j, values.at(i, j));
+  }
+}
 
 }  // namespace matrix_fuzz
