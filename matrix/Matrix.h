@@ -149,14 +149,14 @@ class Matrix {
   /// count.
   virtual T get(int row, int col) const {
     checkPosition(row, col, matrix::detail::getTexts);
-    return elements.get()[matrix::detail::entryIndex(row, col, cols)];
+    return elements.get()[MATRIX_DETAIL_ENTRY_INDEX(row, col, cols, 1)];
   }
 
   /// Stores value at (row, col). Throws as get does, with "set: OOB row" and "set: OOB column";
   /// a failed call changes nothing.
   virtual void set(int row, int col, T value) {
     checkPosition(row, col, matrix::detail::setTexts);
-    elements.get()[matrix::detail::entryIndex(row, col, cols)] = value;
+    elements.get()[MATRIX_DETAIL_ENTRY_INDEX(row, col, cols, 1)] = value;
   }
 
   /// The number of rows.
@@ -473,7 +473,7 @@ class Matrix {
     const int otherRows = theirs.rows();
     const int otherCols = theirs.cols();
     const std::unique_ptr<T[]> saved = copyOfElements(theirs, otherRows, otherCols);
-    const matrix::detail::ArrayHandle<T, const T> savedValues{otherRows, otherCols, saved.get()};
+    const matrix::detail::ArrayHandle<T, const T> savedValues{{otherRows, otherCols}, saved.get()};
     const auto own = Access::write(*this);
     const int ownRows = own.rows();
     const int ownCols = own.cols();
@@ -516,7 +516,7 @@ class Matrix {
           source.data, copy.get(),
           static_cast<std::size_t>(rowCount) * static_cast<std::size_t>(colCount));
     } else {
-      const matrix::detail::ArrayHandle<T, T> target{rowCount, colCount, copy.get()};
+      const matrix::detail::ArrayHandle<T, T> target{{rowCount, colCount}, copy.get()};
       matrix::detail::eachPosition(rowCount, colCount, [&](int i, int j) MATRIX_INLINE_LAMBDA {
         target.set(i, j, source.get(i, j));
       });

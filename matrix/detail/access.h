@@ -59,25 +59,30 @@ class VirtualHandle {
   M* matrix;
 };
 
+// The counts of a handle that reads them once: its loop bounds are those counts.
+struct CountsReadOnce {
+  int rows() const { return rowCount; }
+  int cols() const { return colCount; }
+  int rowBound() const { return rowCount; }
+  int colBound() const { return colCount; }
+
+  int rowCount;
+  int colCount;
+};
+
 // What Matrix's own functions would read of an exact Matrix: its counts and its array, read
 // once. Nothing but the operation itself can change them, so every later fetch would return
 // the same. No checks: every operation loops over the counts of the matrices it reaches, after
 // its own shape checks, so on this path the checks of get and set would all pass.
 template <typename T, typename Element>
-struct ArrayHandle {
-  int rows() const { return rowCount; }
-  int cols() const { return colCount; }
-  int rowBound() const { return rowCount; }
-  int colBound() const { return colCount; }
+struct ArrayHandle : CountsReadOnce {
   MATRIX_ALWAYS_INLINE T get(int row, int col) const {
-    return data[detail::entryIndex(row, col, colCount)];
+    return data[MATRIX_DETAIL_ENTRY_INDEX(row, col, colCount, 1)];
   }
   MATRIX_ALWAYS_INLINE void set(int row, int col, T value) const {
-    data[detail::entryIndex(row, col, colCount)] = value;
+    data[MATRIX_DETAIL_ENTRY_INDEX(row, col, colCount, 1)] = value;
   }
 
-  int rowCount;
-  int colCount;
   Element* data;
 };
 
@@ -108,7 +113,7 @@ class GuardedHandle {
   }
   T get(int row, int col) const {
     detail::requirePosition(row, col, matrix->rows, matrix->cols, getTexts);
-    return matrix->elements.get()[detail::entryIndex(row, col, matrix->cols)];
+    return matrix->elements.get()[MATRIX_DETAIL_ENTRY_INDEX(row, col, matrix->cols, 1)];
   }
 
  private:
@@ -127,7 +132,7 @@ struct VirtualAccess {
     return Matrix<T>(Fill::zeroed, rowCount, colCount);
   }
   static CheckedResultHandle<T> resultHandle(Matrix<T>& m) {
-    return {{m.rows, m.cols, m.elements.get()}};
+    return {{{m.rows, m.cols}, m.elements.get()}};
   }
   template <typename R>
   using Builder = VirtualAccess<R>;
@@ -136,9 +141,9 @@ struct VirtualAccess {
 template <typename T>
 struct DirectAccess {
   static ArrayHandle<T, const T> read(const Matrix<T>& m) {
-    return {m.rows, m.cols, m.elements.get()};
+    return {{m.rows, m.cols}, m.elements.get()};
   }
-  static ArrayHandle<T, T> write(Matrix<T>& m) { return {m.rows, m.cols, m.elements.get()}; }
+  static ArrayHandle<T, T> write(Matrix<T>& m) { return {{m.rows, m.cols}, m.elements.get()}; }
   // The loops run over the result's own counts, so every element is written.
   static Matrix<T> makeResult(int rowCount, int colCount) {
     return Matrix<T>(Fill::unset, rowCount, colCount);

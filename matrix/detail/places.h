@@ -37,7 +37,7 @@ class TransposedPlace {
   // The strided form: the viewed matrix's strided array transposed, counts and steps exchanged.
   template <typename T>
   bool narrow(StridedHandle<T, T>& s) const {
-    s = {s.colCount, s.rowCount, s.origin, s.colStep, s.rowStep};
+    s = {{s.colCount, s.rowCount}, s.origin, s.colStep, s.rowStep};
     return true;
   }
 

@@ -11,6 +11,7 @@
 
 #include "access.h"
 #include "config.h"
+#include "storage.h"
 
 namespace matrix::views {
 template <typename T>
@@ -30,21 +31,14 @@ namespace matrix::detail {
 // strided array of steps (cols, 1), and each view's place (places.h) narrows the strided array
 // of the matrix it views to its own.
 template <typename T, typename Element>
-struct StridedHandle {
-  int rows() const { return rowCount; }
-  int cols() const { return colCount; }
-  int rowBound() const { return rowCount; }
-  int colBound() const { return colCount; }
+struct StridedHandle : CountsReadOnce {
   T get(int row, int col) const { return origin[offset(row, col)]; }
   void set(int row, int col, T value) const { origin[offset(row, col)] = value; }
 
   std::ptrdiff_t offset(int row, int col) const {
-    return static_cast<std::ptrdiff_t>(row - 1) * rowStep +
-           static_cast<std::ptrdiff_t>(col - 1) * colStep;
+    return MATRIX_DETAIL_ENTRY_INDEX(row, col, rowStep, colStep);
   }
 
-  int rowCount;
-  int colCount;
   Element* origin;
   std::ptrdiff_t rowStep;
   std::ptrdiff_t colStep;
@@ -162,7 +156,7 @@ struct StridedAccess {
 
   StridedHandle<T, const T> read(const Matrix<T>& m) const {
     const StridedHandle<T, T> found = handleOf(m);
-    return {found.rowCount, found.colCount, found.origin, found.rowStep, found.colStep};
+    return {{found.rowCount, found.colCount}, found.origin, found.rowStep, found.colStep};
   }
   StridedHandle<T, T> write(Matrix<T>& m) const { return handleOf(m); }
   template <typename R>
@@ -174,7 +168,7 @@ struct StridedAccess {
   static bool resolve(const Matrix<T>& m, Kind kind, bool underWritableView,
                       StridedHandle<T, T>& found) {
     if (kind == Kind::matrix) {
-      found = {m.rows, m.cols, m.elements.get(), m.cols, 1};
+      found = {{m.rows, m.cols}, m.elements.get(), m.cols, 1};
       return true;
     }
     return detail::onView(
