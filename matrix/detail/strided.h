@@ -164,9 +164,10 @@ struct StridedAccess {
 
  private:
   // Writes m's handle into found; false when m does not resolve. A view resolves the matrix it
-  // views, then its place narrows that to the view.
-  static bool resolve(const Matrix<T>& m, Kind kind, bool underWritableView,
-                      StridedHandle<T, T>& found) {
+  // views, then its place narrows that to the view. Out of line, as it recurses: inlined into an
+  // operation, it would have g++ warn of the casts to the view types that the kind rules out.
+  MATRIX_NOINLINE static bool resolve(const Matrix<T>& m, Kind kind, bool underWritableView,
+                                      StridedHandle<T, T>& found) {
     if (kind == Kind::matrix) {
       found = {{m.rows, m.cols}, m.elements.get(), m.cols, 1};
       return true;
