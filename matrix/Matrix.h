@@ -386,7 +386,10 @@ class Matrix {
   /// Gives the matrix a new shape with every element 0. The new array is allocated first, so
   /// on failure (std::bad_alloc, or std::bad_array_new_length for a bad shape) the matrix is
   /// unchanged.
-  virtual void resize(int rowCount, int colCount) { reshape(rowCount, colCount, Fill::zeroed); }
+  virtual void resize(int rowCount, int colCount) {
+    install(rowCount, colCount,
+            matrix::detail::allocateElements<T>(rowCount, colCount, Fill::zeroed));
+  }
 
  private:
   using Fill = matrix::detail::Fill;
@@ -528,11 +531,6 @@ class Matrix {
     rows = rowCount;
     cols = colCount;
     elements = std::move(array);
-  }
-
-  // The new array comes first, so that a failed allocation changes nothing.
-  void reshape(int rowCount, int colCount, Fill fill) {
-    install(rowCount, colCount, matrix::detail::allocateElements<T>(rowCount, colCount, fill));
   }
 
   // rowCount, once it is known to fit values.size() elements with colCount columns.

@@ -12,12 +12,12 @@
 template <typename T>
 class Matrix;
 
-// Each refusal is an overload that C++ picks over the failed deduction, or the truncating
-// conversion, it would otherwise report or make, and whose body fails one static_assert with one
-// message: a floating-point scalar with integral elements, which the operators would truncate
-// to an integer (m * 2.5 multiplying by 2), and an operation between matrices of two element
-// types. Here are the helpers and the operators and swap at global scope; Matrix::add and the
-// free functions in namespace matrix keep theirs beside them.
+// The compile-time refusals. Each is an overload that C++ picks where it would otherwise
+// truncate a floating-point scalar to integral elements (m * 2.5 multiplying by 2) or report
+// failed deductions between matrices of two element types; its body fails one static_assert,
+// whose message says what to convert. Here are the helpers, and the operators and swap at global
+// scope; Matrix::add and the free functions of namespace matrix keep theirs beside the overloads
+// they refuse for, where their documentation is.
 
 namespace matrix::detail {
 
@@ -63,7 +63,8 @@ inline constexpr bool
 
 }  // namespace matrix::detail
 
-// The refused operators and swap, in the order of the overloads they stand beside.
+// The operators with a floating-point scalar and integral elements, then the operators and swap
+// between two element types.
 template <typename T, typename S,
           typename = std::enable_if_t<matrix::detail::truncatesScalar<T, S>>>
 Matrix<T> operator*(const Matrix<T>& m, S /*scalar*/) {
