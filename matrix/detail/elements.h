@@ -4,12 +4,12 @@
 // IWYU pragma: private, include <matrix/Matrix.h>
 #pragma once
 
-// <cmath> would be the largest header the library includes: with libstdc++ it declares the
-// C++17 special functions too, and slows the compiling of every unit that includes the library
-// (bench/compile_time.sh measures that compile time). With g++ and clang++ the
-// library calls their builtins instead, which std::sqrt and std::trunc come down to there: the
-// same operations (sqrt correctly rounded, trunc exact) and the same code at every optimisation
-// level. Other compilers get <cmath>.
+// <cmath> would be the largest header the library includes: with libstdc++ it declares the C++17
+// special functions too, and slows the compiling of every unit that includes the library
+// (bench/compile_time.sh measures that compile time). With g++ and clang++ the library calls their
+// builtins instead, which std::sqrt and std::trunc come down to there: the same operations (sqrt
+// correctly rounded, trunc exact) and the same code at every optimisation level. Other compilers
+// get <cmath>.
 #if !defined(__GNUC__) && !defined(__clang__)
 #include <cmath>
 #endif
