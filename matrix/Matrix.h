@@ -21,11 +21,11 @@
 
 #include "MatrixException.h"
 #include "detail/access.h"
+#include "detail/dispatch.h"
 #include "detail/elements.h"
 #include "detail/errors.h"
-#include "detail/floating.h"
-#include "detail/functions.h"
-#include "detail/loops.h"
+#include "detail/frames.h"
+#include "detail/refusals.h"
 #include "detail/render.h"
 #include "detail/storage.h"
 
@@ -149,14 +149,14 @@ class Matrix {
   /// count.
   virtual T get(int row, int col) const {
     checkPosition(row, col, matrix::detail::getTexts);
-    return elements.get()[matrix::detail::entryIndex(row, col, cols)];
+    return elements.get()[MATRIX_DETAIL_ENTRY_INDEX(row, col, cols, 1)];
   }
 
   /// Stores value at (row, col). Throws as get does, with "set: OOB row" and "set: OOB column";
   /// a failed call changes nothing.
   virtual void set(int row, int col, T value) {
     checkPosition(row, col, matrix::detail::setTexts);
-    elements.get()[matrix::detail::entryIndex(row, col, cols)] = value;
+    elements.get()[MATRIX_DETAIL_ENTRY_INDEX(row, col, cols, 1)] = value;
   }
 
   /// The number of rows.
@@ -386,14 +386,17 @@ class Matrix {
   /// Gives the matrix a new shape with every element 0. The new array is allocated first, so
   /// on failure (std::bad_alloc, or std::bad_array_new_length for a bad shape) the matrix is
   /// unchanged.
-  virtual void resize(int rowCount, int colCount) { reshape(rowCount, colCount, Fill::zeroed); }
+  virtual void resize(int rowCount, int colCount) {
+    install(rowCount, colCount,
+            matrix::detail::allocateElements<T>(rowCount, colCount, Fill::zeroed));
+  }
 
  private:
   using Fill = matrix::detail::Fill;
   friend struct matrix::detail::VirtualAccess<T>;
   friend struct matrix::detail::DirectAccess<T>;
   friend struct matrix::detail::StridedAccess<T>;
-  friend struct matrix::detail::GuardedAccess<T>;
+  friend class matrix::detail::GuardedHandle<T>;
 
   // The fill comes first, so that no public call such as Matrix<int>(2, 3, {}) can reach this.
   Matrix(Fill fill, int rowCount, int colCount)
@@ -473,12 +476,12 @@ class Matrix {
     const int otherRows = theirs.rows();
     const int otherCols = theirs.cols();
     const std::unique_ptr<T[]> saved = copyOfElements(theirs, otherRows, otherCols);
-    const matrix::detail::Stored<T, const T> savedValues{otherRows, otherCols, saved.get()};
+    const matrix::detail::ArrayHandle<T, const T> savedValues{{otherRows, otherCols}, saved.get()};
     const auto own = Access::write(*this);
     const int ownRows = own.rows();
     const int ownCols = own.cols();
     struct Rollback {
-      Rollback(Matrix& m, const matrix::detail::Stored<T, const T>& saved)
+      Rollback(Matrix& m, const matrix::detail::ArrayHandle<T, const T>& saved)
           : target(m), values(saved) {}
       Rollback(const Rollback&) = delete;
       Rollback& operator=(const Rollback&) = delete;
@@ -493,7 +496,7 @@ class Matrix {
         }
       }
       Matrix& target;
-      const matrix::detail::Stored<T, const T>& values;
+      const matrix::detail::ArrayHandle<T, const T>& values;
       bool dismissed = false;
     } rollback(other, savedValues);
     other.resize(ownRows, ownCols);
@@ -511,12 +514,12 @@ class Matrix {
   static std::unique_ptr<T[]> copyOfElements(const Source& source, int rowCount, int colCount) {
     std::unique_ptr<T[]> copy =
         matrix::detail::allocateElements<T>(rowCount, colCount, Fill::unset);
-    if constexpr (std::is_same_v<Source, matrix::detail::Stored<T, const T>>) {
+    if constexpr (std::is_same_v<Source, matrix::detail::ArrayHandle<T, const T>>) {
       matrix::detail::copyIntoNew(
           source.data, copy.get(),
           static_cast<std::size_t>(rowCount) * static_cast<std::size_t>(colCount));
     } else {
-      const matrix::detail::Stored<T, T> target{rowCount, colCount, copy.get()};
+      const matrix::detail::ArrayHandle<T, T> target{{rowCount, colCount}, copy.get()};
       matrix::detail::eachPosition(rowCount, colCount, [&](int i, int j) MATRIX_INLINE_LAMBDA {
         target.set(i, j, source.get(i, j));
       });
@@ -528,11 +531,6 @@ class Matrix {
     rows = rowCount;
     cols = colCount;
     elements = std::move(array);
-  }
-
-  // The new array comes first, so that a failed allocation changes nothing.
-  void reshape(int rowCount, int colCount, Fill fill) {
-    install(rowCount, colCount, matrix::detail::allocateElements<T>(rowCount, colCount, fill));
   }
 
   // rowCount, once it is known to fit values.size() elements with colCount columns.
@@ -712,6 +710,30 @@ template <typename T>
       },
       m);
 }
+
+namespace detail {
+// m to the power exponent >= 1 by repeated squaring. m itself is the left operand of every
+// product it takes part in, so its own multiply runs for those; the squares of the partial
+// results, exact matrices, take the direct path.
+template <typename T>
+Matrix<T> raisedTo(const Matrix<T>& m, int exponent);
+
+// m to the power 2 * half.
+template <typename T>
+Matrix<T> squareOfPower(const Matrix<T>& m, int half) {
+  if (half == 1) return m.multiply(m);
+  const Matrix<T> root = detail::raisedTo(m, half);
+  return root.multiply(root);
+}
+
+template <typename T>
+Matrix<T> raisedTo(const Matrix<T>& m, int exponent) {
+  if (exponent == 1) return Matrix<T>(m);
+  if (exponent % 2 == 0) return detail::squareOfPower(m, exponent / 2);
+  return m.multiply(detail::squareOfPower(m, exponent / 2));
+}
+
+}  // namespace detail
 
 /// m multiplied by itself exponent times, by repeated squaring (integral elements wrap as the
 /// products do); exponent 0 gives Matrix<T>::identity(m.getRows()), exponent 1 a copy of m.
@@ -905,119 +927,6 @@ void forEach(const Matrix<T>& m, F f) {
 template <typename T>
 void swap(Matrix<T>& a, Matrix<T>& b) {  // NOLINT(bugprone-exception-escape)
   a.swap(b);
-}
-
-// Refused at compile time, each with one message: a floating-point scalar with integral
-// elements, which the overloads above would truncate, and operators and swap between element
-// types.
-/// Refused at compile time: the scalar would be truncated to the integral element type.
-template <typename T, typename S,
-          typename = std::enable_if_t<matrix::detail::truncatesScalar<T, S>>>
-Matrix<T> operator*(const Matrix<T>& m, S /*scalar*/) {
-  matrix::detail::refuseTruncatingScalar<T, S>();
-  return m;
-}
-/// Refused at compile time: the scalar would be truncated to the integral element type.
-template <typename T, typename S,
-          typename = std::enable_if_t<matrix::detail::truncatesScalar<T, S>>>
-Matrix<T> operator*(S /*scalar*/, const Matrix<T>& m) {
-  matrix::detail::refuseTruncatingScalar<T, S>();
-  return m;
-}
-/// Refused at compile time: the scalar would be truncated to the integral element type.
-template <typename T, typename S,
-          typename = std::enable_if_t<matrix::detail::truncatesScalar<T, S>>>
-Matrix<T> operator+(const Matrix<T>& m, S /*scalar*/) {
-  matrix::detail::refuseTruncatingScalar<T, S>();
-  return m;
-}
-/// Refused at compile time: the scalar would be truncated to the integral element type.
-template <typename T, typename S,
-          typename = std::enable_if_t<matrix::detail::truncatesScalar<T, S>>>
-Matrix<T> operator+(S /*scalar*/, const Matrix<T>& m) {
-  matrix::detail::refuseTruncatingScalar<T, S>();
-  return m;
-}
-/// Refused at compile time: the scalar would be truncated to the integral element type.
-template <typename T, typename S,
-          typename = std::enable_if_t<matrix::detail::truncatesScalar<T, S>>>
-Matrix<T> operator-(const Matrix<T>& m, S /*scalar*/) {
-  matrix::detail::refuseTruncatingScalar<T, S>();
-  return m;
-}
-/// Refused at compile time: the scalar would be truncated to the integral element type.
-template <typename T, typename S,
-          typename = std::enable_if_t<matrix::detail::truncatesScalar<T, S>>>
-Matrix<T>& operator+=(Matrix<T>& m, S /*scalar*/) {
-  matrix::detail::refuseTruncatingScalar<T, S>();
-  return m;
-}
-/// Refused at compile time: the scalar would be truncated to the integral element type.
-template <typename T, typename S,
-          typename = std::enable_if_t<matrix::detail::truncatesScalar<T, S>>>
-Matrix<T>& operator-=(Matrix<T>& m, S /*scalar*/) {
-  matrix::detail::refuseTruncatingScalar<T, S>();
-  return m;
-}
-/// Refused at compile time: the scalar would be truncated to the integral element type.
-template <typename T, typename S,
-          typename = std::enable_if_t<matrix::detail::truncatesScalar<T, S>>>
-Matrix<T>& operator*=(Matrix<T>& m, S /*scalar*/) {
-  matrix::detail::refuseTruncatingScalar<T, S>();
-  return m;
-}
-/// Refused at compile time: convert one operand to the other's element type first.
-template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U>>>
-Matrix<T> operator+(const Matrix<T>& a, const Matrix<U>& /*b*/) {
-  matrix::detail::refuseMixedElements<T, U>();
-  return a;
-}
-/// Refused at compile time: convert one operand to the other's element type first.
-template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U>>>
-Matrix<T> operator-(const Matrix<T>& a, const Matrix<U>& /*b*/) {
-  matrix::detail::refuseMixedElements<T, U>();
-  return a;
-}
-/// Refused at compile time: convert one operand to the other's element type first.
-template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U>>>
-Matrix<T> operator*(const Matrix<T>& a, const Matrix<U>& /*b*/) {
-  matrix::detail::refuseMixedElements<T, U>();
-  return a;
-}
-/// Refused at compile time: convert one operand to the other's element type first.
-template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U>>>
-bool operator==(const Matrix<T>& /*a*/, const Matrix<U>& /*b*/) {
-  matrix::detail::refuseMixedElements<T, U>();
-  return false;
-}
-/// Refused at compile time: convert one operand to the other's element type first.
-template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U>>>
-bool operator!=(const Matrix<T>& /*a*/, const Matrix<U>& /*b*/) {
-  matrix::detail::refuseMixedElements<T, U>();
-  return true;
-}
-/// Refused at compile time: convert one operand to the other's element type first.
-template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U>>>
-Matrix<T>& operator+=(Matrix<T>& a, const Matrix<U>& /*b*/) {
-  matrix::detail::refuseMixedElements<T, U>();
-  return a;
-}
-/// Refused at compile time: convert one operand to the other's element type first.
-template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U>>>
-Matrix<T>& operator-=(Matrix<T>& a, const Matrix<U>& /*b*/) {
-  matrix::detail::refuseMixedElements<T, U>();
-  return a;
-}
-/// Refused at compile time: convert one operand to the other's element type first.
-template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U>>>
-Matrix<T>& operator*=(Matrix<T>& a, const Matrix<U>& /*b*/) {
-  matrix::detail::refuseMixedElements<T, U>();
-  return a;
-}
-/// Refused at compile time: convert one operand to the other's element type first.
-template <typename T, typename U, typename = std::enable_if_t<!std::is_same_v<T, U>>>
-void swap(Matrix<T>& /*a*/, Matrix<U>& /*b*/) {
-  matrix::detail::refuseMixedElements<T, U>();
 }
 
 // With MATRIX_EXTERN_TEMPLATES (detail/config.h), Matrix and its free functions for the common

@@ -42,9 +42,9 @@
 // loops in registers; g++ gets nothing from them there and decides alone
 // (bench/inline_devices.sh counts both).
 //
-// At -O0 both compilers force both: there every layer would otherwise be a call at every
-// element, about a dozen per multiply-add, and a debug build would run several times the
-// instructions of the same loops written out (bench/debug_builds.sh). Code inlined at -O0 keeps
+// Unoptimised, both compilers force both: there every layer would otherwise be a call at every
+// element, and a debug build would run many times the instructions of the same loops written
+// out (bench/debug_builds.sh prints the ratio). Code inlined unoptimised keeps
 // its lines and its variables, so a debugger still breaks and steps in Matrix's members, in
 // their lambdas and in the user's overrides, each inlined call a frame of its own with its
 // locals (with clang, gdb shows what a lambda captured in the frame that owns it, not in the

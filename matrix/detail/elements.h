@@ -4,6 +4,15 @@
 // IWYU pragma: private, include <matrix/Matrix.h>
 #pragma once
 
+// <cmath> would be the largest header the library includes: with libstdc++ it declares the C++17
+// special functions too, and slows the compiling of every unit that includes the library
+// (bench/compile_time.sh measures that compile time). With g++ and clang++ the library calls their
+// builtins instead, which std::sqrt and std::trunc come down to there: the same operations (sqrt
+// correctly rounded, trunc exact) and the same code at every optimisation level. Other compilers
+// get <cmath>.
+#if !defined(__GNUC__) && !defined(__clang__)
+#include <cmath>
+#endif
 #include <limits>
 #include <ostream>
 #include <type_traits>
@@ -11,7 +20,6 @@
 
 #include "config.h"
 #include "errors.h"
-#include "floating.h"
 
 template <typename T>
 class Matrix;
@@ -78,12 +86,42 @@ MATRIX_ALWAYS_INLINE T applyWrapping(T a, T b, Operation operation) {
     } else if constexpr (std::is_same_v<Operation, Minus>) {
       return static_cast<T>(static_cast<Wide>(a) - static_cast<Wide>(b));
     } else {
-      // Unsigned products commute; in this order g++ -O2 needs no register copy per product in
-      // the virtual path's multiply (bench/inline_devices.sh).
+      // Unsigned products commute; this order spares the virtual path's multiply a register copy
+      // per product (bench/inline_devices.sh).
       return static_cast<T>(static_cast<Wide>(b) * static_cast<Wide>(a));
     }
   } else {
     return operation(a, b);
+  }
+}
+
+// std::sqrt and std::trunc of a float, a double or a long double, in that type.
+#if defined(__GNUC__) || defined(__clang__)
+inline float squareRoot(float x) { return __builtin_sqrtf(x); }
+inline double squareRoot(double x) { return __builtin_sqrt(x); }
+inline long double squareRoot(long double x) { return __builtin_sqrtl(x); }
+inline float truncated(float x) { return __builtin_truncf(x); }
+inline double truncated(double x) { return __builtin_trunc(x); }
+inline long double truncated(long double x) { return __builtin_truncl(x); }
+#else
+inline float squareRoot(float x) { return std::sqrt(x); }
+inline double squareRoot(double x) { return std::sqrt(x); }
+inline long double squareRoot(long double x) { return std::sqrt(x); }
+inline float truncated(float x) { return std::trunc(x); }
+inline double truncated(double x) { return std::trunc(x); }
+inline long double truncated(long double x) { return std::trunc(x); }
+#endif
+
+// -value: wrapping for integral types (the negation of the lowest value is itself), the sign
+// flipped for floating-point types (so -0.0 for 0.0), T{} - value for class types.
+template <typename T>
+T negated(T value) {
+  if constexpr (std::is_integral_v<T>) {
+    return detail::applyWrapping(T{}, value, Minus{});
+  } else if constexpr (std::is_floating_point_v<T>) {
+    return -value;
+  } else {
+    return T{} - value;
   }
 }
 
@@ -111,40 +149,6 @@ decltype(auto) printable(const T& value) {
     return (value);
   }
 }
-
-// What refuses, at compile time, a floating-point scalar with integral elements, which would
-// be truncated to an integer (m * 2.5 multiplying by 2), and an operation between matrices of
-// two element types, which C++ would otherwise report as failed deductions. Each refused
-// overload calls one of these.
-template <typename T, typename S>
-inline constexpr bool truncatesScalar = std::is_integral_v<T>&& std::is_floating_point_v<S>;
-
-template <typename T, typename S>
-constexpr void refuseTruncatingScalar() {
-  static_assert(!truncatesScalar<T, S>,
-                "Matrix: a floating-point scalar with integral elements would be truncated; "
-                "convert the matrix (Matrix<double>(m)) or the scalar (static_cast<int>(s))");
-}
-
-template <typename T, typename U>
-constexpr void refuseMixedElements() {
-  static_assert(std::is_same_v<T, U>,
-                "Matrix: the operands have different element types; convert one with the "
-                "converting constructor, as in Matrix<double>(intMatrix)");
-}
-
-// The element type of a Matrix<U> or of a class derived from one (a view), and void for any
-// other type: what add(m) of another element type is told apart by.
-template <typename U>
-U* elementPointerOf(const Matrix<U>*);
-void* elementPointerOf(...);
-template <typename S>
-using ElementOf =
-    std::remove_pointer_t<decltype(detail::elementPointerOf(std::declval<const S*>()))>;
-
-template <typename T, typename S>
-inline constexpr bool isMatrixOfOtherElements =
-    !std::is_void_v<ElementOf<S>> && !std::is_same_v<ElementOf<S>, T>;
 
 // Keeps a parameter out of template argument deduction, so that the scalar of m + 1 converts
 // to the element type of m instead of clashing with it.

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "elements.h"
-#include "loops.h"
+#include "frames.h"
 
 namespace matrix::detail {
 

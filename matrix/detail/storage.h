@@ -37,13 +37,15 @@ std::unique_ptr<T[]> allocateElements(int rowCount, int colCount, Fill fill) {
   return std::unique_ptr<T[]>(new T[rowSize * colSize]());
 }
 
-// The entry of (row, col), 1-based, in a row-major array of colCount columns. Signed, so that
+// The entry of (row, col), 1-based, in an array whose rows lie rowStep entries apart and whose
+// columns colStep apart: a row-major array of n columns has the steps (n, 1). Signed, so that
 // compilers may step through a row or a column instead of multiplying at every position;
-// positions inside the array never overflow it. constexpr, so that it is inline whatever
-// MATRIX_ALWAYS_INLINE is defined as.
-MATRIX_ALWAYS_INLINE constexpr std::ptrdiff_t entryIndex(int row, int col, int colCount) {
-  return static_cast<std::ptrdiff_t>(row - 1) * colCount + (col - 1);
-}
+// positions inside the array never overflow it. A macro, the library's one index formula:
+// unoptimised, even a function forced inline stores and reloads its parameters at every element
+// (bench/debug_builds.sh).
+#define MATRIX_DETAIL_ENTRY_INDEX(row, col, rowStep, colStep) \
+  (static_cast<std::ptrdiff_t>((row)-1) * (rowStep) +         \
+   static_cast<std::ptrdiff_t>((col)-1) * (colStep))
 
 // A count of a literal's rows or columns as an int; more than int can hold cannot be
 // allocated.
@@ -52,12 +54,12 @@ inline int checkedCount(std::size_t count) {
   return static_cast<int>(count);
 }
 
-// Copies count elements, in order, into a new array, which cannot overlap the source. g++ at
-// -O2 vectorises no loop that needs a run-time overlap check, or whose count may not be a
-// multiple of the vector's, so a plain loop would copy one element at a time. Told by restrict
-// that there is no overlap, it calls memcpy for the blocks of eight at -O2 and vectorises them at
-// -O3, as it treats a plain loop on raw arrays. clang vectorises the plain loop with the check,
-// and blocks or restrict would make it slower.
+// Copies count elements, in order, into a new array, which cannot overlap the source. g++ does
+// not vectorise a loop that needs a run-time overlap check, or whose count may not be a multiple
+// of the vector's, so a plain loop would copy one element at a time; told by restrict that there
+// is no overlap, and given whole blocks, it copies them as it copies a plain loop on raw arrays.
+// clang vectorises the plain loop with the check, and blocks or restrict would slow it
+// (bench/user_builds.sh: CopyConstruct).
 #if defined(__GNUC__) && !defined(__clang__)
 template <typename T>
 void copyIntoNew(const T* __restrict from, T* __restrict to, std::size_t count) {

@@ -8,7 +8,7 @@
 #include "../Matrix.h"
 #include "config.h"
 #include "errors.h"
-#include "loops.h"
+#include "frames.h"
 #include "places.h"
 
 /// The views, also named in namespace matrix (matrix::TransposedView). A namespace of their own,

@@ -1,0 +1,69 @@
+/// @file
+/// How the matrix library decides, once per operation, which access policy reaches its
+/// matrices. Do not include this file directly: include <matrix/Matrix.h>.
+// IWYU pragma: private, include <matrix/Matrix.h>
+#pragma once
+
+#include <type_traits>
+#include <utility>
+
+#include "access.h"
+#include "config.h"
+#include "strided.h"
+
+namespace matrix::detail {
+
+// The strided body, out of line: inlined beside the other two it made operations too large for
+// g++ to inline into their callers, where it devirtualises a subclass whose type it can see.
+template <typename T, typename Operation>
+MATRIX_NOINLINE decltype(auto) runStrided(Operation& operation, const StridedAccess<T>& strided) {
+  return operation(strided);
+}
+
+// Decides once, before anything else, how an operation reaches the given matrices: directly,
+// through their arrays, when no user code can run during it, that is when every matrix is exactly
+// a Matrix<T> or one of the library's views of such matrices, and the element types involved (T,
+// and Produced for a conversion) are arithmetic. A class element's operators and conversions are
+// user code, which could resize a matrix under the loop. Otherwise every call goes through the
+// vtable.
+template <typename T, typename Produced, bool firstWritten, typename Operation,
+          typename... Matrices>
+decltype(auto) dispatchOn(Operation&& operation, const Matrices&... matrices) {
+  constexpr bool arithmeticElements = std::is_arithmetic_v<T> && std::is_arithmetic_v<Produced>;
+  if (arithmeticElements) {
+    const Kind kinds[] = {detail::kindOf<T>(matrices)...};
+    bool allExact = true;
+    for (const Kind kind : kinds) allExact = allExact && kind == Kind::matrix;
+    if (allExact) return operation(DirectAccess<T>{});
+    if constexpr (sizeof...(Matrices) <= StridedAccess<T>::maxOperands) {
+      StridedAccess<T> strided;
+      if (strided.resolveAll(firstWritten, kinds, matrices...)) {
+        return detail::runStrided<T>(operation, strided);
+      }
+    }
+  }
+  return operation(VirtualAccess<T>{});
+}
+
+template <typename T, typename Produced = T, typename Operation, typename... Matrices>
+decltype(auto) dispatch(Operation&& operation, const Matrices&... matrices) {
+  return detail::dispatchOn<T, Produced, false>(std::forward<Operation>(operation), matrices...);
+}
+
+// The same for an operation that writes its first matrix, which is therefore never reached
+// through a read-only view.
+template <typename T, typename Operation, typename... Matrices>
+decltype(auto) dispatchWriting(Operation&& operation, const Matrices&... matrices) {
+  return detail::dispatchOn<T, T, true>(std::forward<Operation>(operation), matrices...);
+}
+
+// How an operation that runs user code inside its loops (a function given to transform or
+// forEach) reaches the given matrices: exact ones through GuardedAccess, anything else through
+// the calls.
+template <typename T, typename Operation, typename... Matrices>
+decltype(auto) dispatchAroundUserCode(Operation&& operation, const Matrices&... matrices) {
+  if (((detail::kindOf<T>(matrices) == Kind::matrix) && ...)) return operation(GuardedAccess<T>{});
+  return operation(VirtualAccess<T>{});
+}
+
+}  // namespace matrix::detail

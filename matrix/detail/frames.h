@@ -1,0 +1,179 @@
+/// @file
+/// The frames of the matrix library's operations: the loops, and the frames built on them that
+/// make a result, compare shapes and watch bounds. Do not include this file directly:
+/// include <matrix/Matrix.h>.
+// IWYU pragma: private, include <matrix/Matrix.h>
+#pragma once
+
+#include <limits>
+#include <optional>
+#include <type_traits>
+
+#include "config.h"
+#include "dispatch.h"
+#include "elements.h"
+#include "errors.h"
+
+template <typename T>
+class Matrix;
+
+namespace matrix::detail {
+
+// The frame of a loop whose bound may change, as an override's may: k = 1, 2, ... while
+// k <= bound(), asking bound() before every step, the first included, and once more at the
+// end. After k = INT_MAX the test INT_MAX + 1 <= bound() fails for every bound, so bound() is
+// asked and the loop ends instead of overflowing k.
+//
+// A visit that returns bool stops its loop by returning false; the frame then returns false.
+// The frames call their visits through a reference: g++, inlining a visit at -O0, then keeps
+// the closure's address, and a debugger shows what the visit captured.
+template <typename Bound, typename Visit>
+MATRIX_ALWAYS_INLINE bool countUp(Bound bound, Visit visit) {
+  Visit& each = visit;
+  for (int k = 1; k <= bound(); ++k) {
+    if constexpr (std::is_void_v<decltype(each(k))>) {
+      each(k);
+    } else if (!each(k)) {
+      return false;
+    }
+    if (k == std::numeric_limits<int>::max()) {
+      static_cast<void>(bound());
+      return true;
+    }
+  }
+  return true;
+}
+
+// The same over a bound known in advance, which no visit can change. Counting from 0 below it,
+// a bound of INT_MAX needs no stop of its own, and the loop has one exit, which lets compilers
+// vectorise it.
+template <typename Visit>
+MATRIX_ALWAYS_INLINE bool countUp(int bound, Visit visit) {
+  Visit& each = visit;
+  if constexpr (std::is_void_v<decltype(each(1))>) {
+    for (int k = 0; k < bound; ++k) each(k + 1);
+  } else {
+    for (int k = 0; k < bound; ++k) {
+      if (!each(k + 1)) return false;
+    }
+  }
+  return true;
+}
+
+// Every position of a rowCount x colCount shape in row-major order, rows outer, as two plain
+// loops: one exit for a visit that stops, which keeps compilers from working out afterwards
+// which loop it left.
+template <typename Visit>
+MATRIX_ALWAYS_INLINE bool eachPosition(int rowCount, int colCount, Visit visit) {
+  Visit& each = visit;
+  for (int i = 0; i < rowCount; ++i) {
+    for (int j = 0; j < colCount; ++j) {
+      if constexpr (std::is_void_v<decltype(each(i + 1, j + 1))>) {
+        each(i + 1, j + 1);
+      } else if (!each(i + 1, j + 1)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Every position in row-major order, rows outer, with bounds that may change.
+template <typename RowBound, typename ColBound, typename Visit>
+MATRIX_ALWAYS_INLINE bool eachPosition(RowBound rowBound, ColBound colBound, Visit visit) {
+  return detail::countUp(rowBound, [&](int i) MATRIX_INLINE_LAMBDA {
+    return detail::countUp(colBound, [&](int j) MATRIX_INLINE_LAMBDA { return visit(i, j); });
+  });
+}
+
+// A matrix's row and column count.
+struct Shape {
+  int rows;
+  int cols;
+};
+
+// The shape that two handles' matrices share, or none: the rows first, the columns only when the
+// rows agree. Each count is read into a variable of its own, because an override sees the order
+// of the calls and the two sides of == may be evaluated in either order.
+template <typename Left, typename Right>
+std::optional<Shape> commonShape(const Left& left, const Right& right) {
+  const int leftRows = left.rows();
+  const int rightRows = right.rows();
+  if (leftRows != rightRows) return std::nullopt;
+  const int leftCols = left.cols();
+  const int rightCols = right.cols();
+  if (leftCols != rightCols) return std::nullopt;
+  return Shape{leftRows, leftCols};
+}
+
+// A loop bound of a walk that runs the caller's code (transform, forEach), which may resize the
+// matrix under the loop: each answer must equal shape, or, while shape holds none, the first
+// answer, which it then keeps. Another answer throws text, so nothing more is read. The answer
+// is the one the loop asks for anyway, so a walk whose shape stays makes no call of its own.
+template <typename Bound>
+MATRIX_ALWAYS_INLINE auto steadyBound(Bound bound, std::optional<int>& shape, const char* text) {
+  return [bound, &shape, text]() MATRIX_INLINE_LAMBDA {
+    const int count = bound();
+    if (!shape) {
+      shape = count;
+    } else if (count != *shape) {
+      detail::fail(text);
+    }
+    return count;
+  };
+}
+
+// The frame of every operation that builds a matrix: a fresh rowCount x colCount result of T,
+// whose every position in the loop is written with valueAt(i, j). The result is exactly a
+// Matrix, so its set is Matrix's own.
+template <typename T, typename Access, typename RowBound, typename ColBound, typename ValueAt>
+MATRIX_ALWAYS_INLINE Matrix<T> build(Access /*access*/, int rowCount, int colCount,
+                                     RowBound rowBound, ColBound colBound, ValueAt valueAt) {
+  using Builder = typename Access::template Builder<T>;
+  Matrix<T> result = Builder::makeResult(rowCount, colCount);
+  const auto target = Builder::resultHandle(result);
+  detail::eachPosition(rowBound, colBound, [&](int i, int j) MATRIX_INLINE_LAMBDA {
+    const T value = valueAt(i, j);
+    target.set(i, j, value);
+  });
+  return result;
+}
+
+// A matrix of m's shape whose (i, j) is valueOf(m(i, j)): m's rows, then its columns, then each
+// element read through get, through the frame of the member operations.
+template <typename T, typename ValueOf>
+MATRIX_ALWAYS_INLINE Matrix<T> mapElements(const Matrix<T>& m, ValueOf valueOf) {
+  return detail::dispatch<T>(
+      [&](auto access) {
+        const auto own = access.read(m);
+        const int rowCount = own.rows();
+        const int colCount = own.cols();
+        return detail::build<T>(access, rowCount, colCount, own.rowBound(), own.colBound(),
+                                [&](int i, int j)
+                                    MATRIX_INLINE_LAMBDA { return valueOf(own.get(i, j)); });
+      },
+      m);
+}
+
+// The frame of add, subtract and hadamard: a's rows are compared with b's before the columns are
+// asked for, and a's element is read before b's.
+template <typename T, typename Operation>
+Matrix<T> combine(const Matrix<T>& a, const Matrix<T>& b, const char* mismatchText,
+                  Operation operation) {
+  return detail::dispatch<T>(
+      [&](auto access) {
+        const auto left = access.read(a);
+        const auto right = access.read(b);
+        const auto shape = detail::commonShape(left, right);
+        if (!shape) detail::fail(mismatchText);
+        return detail::build<T>(access, shape->rows, shape->cols, left.rowBound(), left.colBound(),
+                                [&](int i, int j) MATRIX_INLINE_LAMBDA {
+                                  const T mine = left.get(i, j);
+                                  const T theirs = right.get(i, j);
+                                  return detail::applyWrapping(mine, theirs, operation);
+                                });
+      },
+      a, b);
+}
+
+}  // namespace matrix::detail
