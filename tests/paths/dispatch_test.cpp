@@ -10,8 +10,8 @@
 #include <functional>
 #include <sstream>
 #include <string>
-#include <type_traits>
 
+#include "path_of.h"
 #include "support/matrix_element_types.h"
 #include "support/matrix_implementations.h"
 #include "support/matrix_test_common.h"
@@ -119,35 +119,9 @@ TEST_P(DispatchTest, EveryOperationActsAsOnExactMatrices) {
   }
 }
 
-// The access policy that dispatch hands to an operation on the given matrices.
-enum class Path { Direct, Strided, Virtual };
-
-template <typename T, typename... Matrices>
-Path pathFor(const Matrices&... matrices) {
-  return matrix::detail::dispatch<T>(
-      [](auto access) {
-        using Access = decltype(access);
-        if (std::is_same_v<Access, matrix::detail::DirectAccess<T>>) return Path::Direct;
-        if (std::is_same_v<Access, matrix::detail::StridedAccess<T>>) return Path::Strided;
-        static_assert(std::is_same_v<Access, matrix::detail::DirectAccess<T>> ||
-                      std::is_same_v<Access, matrix::detail::StridedAccess<T>> ||
-                      std::is_same_v<Access, matrix::detail::VirtualAccess<T>>);
-        return Path::Virtual;
-      },
-      matrices...);
-}
-
-const char* nameOf(Path path) {
-  switch (path) {
-    case Path::Direct:
-      return "direct";
-    case Path::Strided:
-      return "strided";
-    case Path::Virtual:
-      return "virtual";
-  }
-  return "unknown";
-}
+using matrix_test::nameOf;
+using matrix_test::Path;
+using matrix_test::pathFor;
 
 // Every result is the same on every path, so only the policy handed out shows that the direct
 // path is taken at all. Without RTTI nothing can be recognised as exact. The library's views are

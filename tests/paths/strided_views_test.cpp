@@ -7,9 +7,9 @@
 
 #include <functional>
 #include <string>
-#include <type_traits>
 #include <vector>
 
+#include "path_of.h"
 #include "support/matrix_test_common.h"
 #include "support/matrix_test_doubles.h"
 
@@ -19,19 +19,12 @@ using matrix_test::describe;
 using matrix_test::ForwardingMatrix;
 using matrix_test::observe;
 
-enum class Path { direct, strided, calls };
+using matrix_test::Path;
 
 // Which path an operation on these matrices takes.
 template <typename... Matrices>
 Path pathOf(const Matrices&... matrices) {
-  return matrix::detail::dispatch<int>(
-      [](auto access) {
-        using Access = decltype(access);
-        if (std::is_same_v<Access, matrix::detail::DirectAccess<int>>) return Path::direct;
-        if (std::is_same_v<Access, matrix::detail::StridedAccess<int>>) return Path::strided;
-        return Path::calls;
-      },
-      matrices...);
+  return matrix_test::pathFor<int>(matrices...);
 }
 
 // A user's view: a subclass of a library view, so the library cannot know what it overrides.
@@ -66,35 +59,36 @@ TEST(StridedViewsTest, OnlyTheLibrarysViewsOfExactMatricesAreResolved) {
   BlockView<int> pastTheRows(losingRows, 2, 1, 2, 3);
   losingRows.resize(2, 3);
 
-  EXPECT_EQ(pathOf(a), Path::direct);
-  EXPECT_EQ(pathOf(a, a), Path::direct);
-  EXPECT_EQ(pathOf(a, forwarding), Path::calls);
+  EXPECT_EQ(pathOf(a), Path::Direct);
+  EXPECT_EQ(pathOf(a, a), Path::Direct);
+  EXPECT_EQ(pathOf(a, forwarding), Path::Virtual);
   struct Case {
     const char* name;
     const Matrix<int>& m;
     Path expected;
   };
   const Case cases[] = {
-      {"transposed", transposed, Path::strided},
-      {"block", block, Path::strided},
-      {"transposed block", transposedBlock, Path::strided},
-      {"block of the transposed", blockOfTransposed, Path::strided},
-      {"read-only", readOnly, Path::strided},
-      {"read-only view of a view", readOnlyOfView, Path::strided},
-      {"a writable view through a read-only one, which must refuse", throughReadOnly, Path::calls},
-      {"a view of a subclass", ofForwarding, Path::calls},
-      {"a subclass of a view", subclass, Path::calls},
-      {"a view of a subclass of a view", ofSubclass, Path::calls},
-      {"a block no longer inside its matrix", shrunkBlock, Path::calls},
-      {"a block past the columns its matrix has left", pastTheColumns, Path::calls},
-      {"a block past the rows its matrix has left", pastTheRows, Path::calls},
+      {"transposed", transposed, Path::Strided},
+      {"block", block, Path::Strided},
+      {"transposed block", transposedBlock, Path::Strided},
+      {"block of the transposed", blockOfTransposed, Path::Strided},
+      {"read-only", readOnly, Path::Strided},
+      {"read-only view of a view", readOnlyOfView, Path::Strided},
+      {"a writable view through a read-only one, which must refuse", throughReadOnly,
+       Path::Virtual},
+      {"a view of a subclass", ofForwarding, Path::Virtual},
+      {"a subclass of a view", subclass, Path::Virtual},
+      {"a view of a subclass of a view", ofSubclass, Path::Virtual},
+      {"a block no longer inside its matrix", shrunkBlock, Path::Virtual},
+      {"a block past the columns its matrix has left", pastTheColumns, Path::Virtual},
+      {"a block past the rows its matrix has left", pastTheRows, Path::Virtual},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(pathOf(c.m), c.expected);
     EXPECT_EQ(pathOf(a, c.m), c.expected);
   }
-  EXPECT_EQ(pathOf(transposed, forwarding), Path::calls);
+  EXPECT_EQ(pathOf(transposed, forwarding), Path::Virtual);
   EXPECT_MATRIX_EXCEPTION(throughReadOnly.set(1, 1, 0), "set: read-only view");
   EXPECT_MATRIX_EXCEPTION(static_cast<void>(shrunkBlock.isZero()), "get: OOB column");
   EXPECT_MATRIX_EXCEPTION(static_cast<void>(pastTheColumns.isZero()), "get: OOB column");
