@@ -5,6 +5,7 @@
 // IWYU pragma: private, include <matrix/Matrix.h>
 #pragma once
 
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <type_traits>
@@ -174,6 +175,92 @@ Matrix<T> combine(const Matrix<T>& a, const Matrix<T>& b, const char* mismatchTe
                                 });
       },
       a, b);
+}
+
+// The frames of the compound forms where no one can tell them from assigning the result: the
+// target is written in place, in the order the result would be read. Each returns false,
+// having done nothing, where an override or a read-only view could tell (the calls); the
+// caller then assigns the result.
+
+// Whether operand, read at each position just before target is written there, gives what it
+// held before the walk: it reaches each position's own element (the same origin and steps), or
+// nothing target reaches (disjoint address ranges: as integers, since < on pointers into two
+// arrays is unspecified, and <functional>'s std::less would be a large header for it).
+template <typename T, typename Element>
+bool readsAhead(const StridedHandle<T, T>& target, const StridedHandle<T, Element>& operand) {
+  if (target.origin == operand.origin && target.rowStep == operand.rowStep &&
+      target.colStep == operand.colStep) {
+    return true;
+  }
+  if (target.rowCount == 0 || target.colCount == 0) return true;
+  const auto address = [](const T* entry) { return reinterpret_cast<std::uintptr_t>(entry); };
+  const auto first = [&](const auto& handle) { return address(handle.origin); };
+  const auto last = [&](const auto& handle) {
+    return address(handle.origin + handle.offset(handle.rowCount, handle.colCount));
+  };
+  return last(target) < first(operand) || last(operand) < first(target);
+}
+
+// Two exact matrices share no element, and a matrix with itself reaches each position's own.
+template <typename T, typename Element>
+bool readsAhead(const ArrayHandle<T, T>& /*target*/, const ArrayHandle<T, Element>& /*operand*/) {
+  return true;
+}
+
+// a = a op b in place: the shapes compared as combine compares them, then a's element read
+// before b's at each position, and a's written. Where b shares elements with a other than
+// position by position (a view of a, or of what a views), b is read whole first, as the result
+// would be.
+template <typename T, typename Operation>
+bool combineInPlace(Matrix<T>& a, const Matrix<T>& b, const char* mismatchText,
+                    Operation operation) {
+  return detail::dispatchWriting<T>(
+      [&](auto access) {
+        if constexpr (std::is_same_v<decltype(access), VirtualAccess<T>>) {
+          return false;
+        } else {
+          const auto target = access.write(a);
+          const auto operand = access.read(b);
+          const auto shape = detail::commonShape(target, operand);
+          if (!shape) detail::fail(mismatchText);
+          const auto walk = [&](const auto& from) MATRIX_INLINE_LAMBDA {
+            detail::eachPosition(shape->rows, shape->cols,
+                                 [target, from, operation](int i, int j) MATRIX_INLINE_LAMBDA {
+                                   const T mine = target.get(i, j);
+                                   const T theirs = from.get(i, j);
+                                   target.set(i, j, detail::applyWrapping(mine, theirs, operation));
+                                 });
+          };
+          if (detail::readsAhead(target, operand)) {
+            walk(operand);
+          } else {
+            const Matrix<T> snapshot = detail::build<T>(
+                DirectAccess<T>{}, shape->rows, shape->cols, shape->rows, shape->cols,
+                [&](int i, int j) MATRIX_INLINE_LAMBDA { return operand.get(i, j); });
+            walk(DirectAccess<T>::read(snapshot));
+          }
+          return true;
+        }
+      },
+      a, b);
+}
+
+// m = m mapped by valueOf in place, each element read and then written, row by row.
+template <typename T, typename ValueOf>
+bool mapInPlace(Matrix<T>& m, ValueOf valueOf) {
+  return detail::dispatchWriting<T>(
+      [&](auto access) {
+        if constexpr (std::is_same_v<decltype(access), VirtualAccess<T>>) {
+          return false;
+        } else {
+          const auto own = access.write(m);
+          detail::eachPosition(own.rows(), own.cols(),
+                               [own, valueOf](int i, int j)
+                                   MATRIX_INLINE_LAMBDA { own.set(i, j, valueOf(own.get(i, j))); });
+          return true;
+        }
+      },
+      m);
 }
 
 }  // namespace matrix::detail
