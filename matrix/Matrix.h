@@ -880,13 +880,19 @@ template <typename T>
         const auto own = access.read(m);
         const int rowCount = own.rows();
         const int colCount = own.cols();
-        std::vector<T> values;
-        values.reserve(static_cast<std::size_t>(rowCount < 0 ? 0 : rowCount) *
-                       static_cast<std::size_t>(colCount < 0 ? 0 : colCount));
-        detail::eachPosition(own.rowBound(), own.colBound(),
-                             [&](int i, int j)
-                                 MATRIX_INLINE_LAMBDA { values.push_back(own.get(i, j)); });
-        return values;
+        // An exact matrix's array is copied as the copy constructor copies it.
+        if constexpr (std::is_same_v<decltype(own), const detail::ArrayHandle<T, const T>>) {
+          const T* const first = own.data;
+          return std::vector<T>(first, first + static_cast<std::ptrdiff_t>(rowCount) * colCount);
+        } else {
+          std::vector<T> values;
+          values.reserve(static_cast<std::size_t>(rowCount < 0 ? 0 : rowCount) *
+                         static_cast<std::size_t>(colCount < 0 ? 0 : colCount));
+          detail::eachPosition(own.rowBound(), own.colBound(),
+                               [&](int i, int j)
+                                   MATRIX_INLINE_LAMBDA { values.push_back(own.get(i, j)); });
+          return values;
+        }
       },
       m);
 }
