@@ -5,6 +5,7 @@
 // IWYU pragma: private, include <matrix/Matrix.h>
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -207,6 +208,33 @@ bool readsAhead(const ArrayHandle<T, T>& /*target*/, const ArrayHandle<T, Elemen
   return true;
 }
 
+template <typename Handle>
+constexpr bool isArrayHandle = false;
+template <typename T, typename Element>
+constexpr bool isArrayHandle<ArrayHandle<T, Element>> = true;
+
+// Writes each position of target, row by row, with combined(its element, operand's element),
+// target's read first. Two arrays of one shape hold each position at the same entry: there the
+// positions are one run of entries, as a loop over a plain array runs them.
+template <typename T, typename Target, typename Operand, typename Combined>
+MATRIX_ALWAYS_INLINE void overwrite(const Target& target, const Operand& operand, Shape shape,
+                                    Combined combined) {
+  if constexpr (isArrayHandle<Target> && isArrayHandle<Operand>) {
+    T* const to = target.data;
+    const T* const from = operand.data;
+    const std::size_t count =
+        static_cast<std::size_t>(shape.rows) * static_cast<std::size_t>(shape.cols);
+    for (std::size_t k = 0; k < count; ++k) to[k] = combined(to[k], from[k]);
+  } else {
+    detail::eachPosition(shape.rows, shape.cols,
+                         [target, operand, combined](int i, int j) MATRIX_INLINE_LAMBDA {
+                           const T mine = target.get(i, j);
+                           const T theirs = operand.get(i, j);
+                           target.set(i, j, combined(mine, theirs));
+                         });
+  }
+}
+
 // a = a op b in place: the shapes compared as combine compares them, then a's element read
 // before b's at each position, and a's written. Where b shares elements with a other than
 // position by position (a view of a, or of what a views), b is read whole first, as the result
@@ -223,21 +251,16 @@ bool combineInPlace(Matrix<T>& a, const Matrix<T>& b, const char* mismatchText,
           const auto operand = access.read(b);
           const auto shape = detail::commonShape(target, operand);
           if (!shape) detail::fail(mismatchText);
-          const auto walk = [&](const auto& from) MATRIX_INLINE_LAMBDA {
-            detail::eachPosition(shape->rows, shape->cols,
-                                 [target, from, operation](int i, int j) MATRIX_INLINE_LAMBDA {
-                                   const T mine = target.get(i, j);
-                                   const T theirs = from.get(i, j);
-                                   target.set(i, j, detail::applyWrapping(mine, theirs, operation));
-                                 });
+          const auto combined = [operation](T mine, T theirs) MATRIX_INLINE_LAMBDA {
+            return detail::applyWrapping(mine, theirs, operation);
           };
           if (detail::readsAhead(target, operand)) {
-            walk(operand);
+            detail::overwrite<T>(target, operand, *shape, combined);
           } else {
             const Matrix<T> snapshot = detail::build<T>(
                 DirectAccess<T>{}, shape->rows, shape->cols, shape->rows, shape->cols,
                 [&](int i, int j) MATRIX_INLINE_LAMBDA { return operand.get(i, j); });
-            walk(DirectAccess<T>::read(snapshot));
+            detail::overwrite<T>(target, DirectAccess<T>::read(snapshot), *shape, combined);
           }
           return true;
         }
@@ -254,9 +277,17 @@ bool mapInPlace(Matrix<T>& m, ValueOf valueOf) {
           return false;
         } else {
           const auto own = access.write(m);
-          detail::eachPosition(own.rows(), own.cols(),
-                               [own, valueOf](int i, int j)
-                                   MATRIX_INLINE_LAMBDA { own.set(i, j, valueOf(own.get(i, j))); });
+          if constexpr (isArrayHandle<std::remove_const_t<decltype(own)>>) {
+            T* const entries = own.data;
+            const std::size_t count =
+                static_cast<std::size_t>(own.rows()) * static_cast<std::size_t>(own.cols());
+            for (std::size_t k = 0; k < count; ++k) entries[k] = valueOf(entries[k]);
+          } else {
+            detail::eachPosition(own.rows(), own.cols(),
+                                 [own, valueOf](int i, int j) MATRIX_INLINE_LAMBDA {
+                                   own.set(i, j, valueOf(own.get(i, j)));
+                                 });
+          }
           return true;
         }
       },
