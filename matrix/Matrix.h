@@ -687,7 +687,7 @@ Matrix<T>& operator+=(Matrix<T>& m, const typename matrix::detail::NonDeduced<T>
       })) {
     return m;
   }
-  return m = m.add(scalar);
+  return matrix::detail::outOfLine([&]() -> Matrix<T>& { return m = m.add(scalar); });
 }
 
 /// m = m - scalar.
@@ -699,7 +699,7 @@ Matrix<T>& operator-=(Matrix<T>& m, const typename matrix::detail::NonDeduced<T>
       })) {
     return m;
   }
-  return m = m - scalar;
+  return matrix::detail::outOfLine([&]() -> Matrix<T>& { return m = m - scalar; });
 }
 
 /// m = m * scalar.
@@ -711,7 +711,7 @@ Matrix<T>& operator*=(Matrix<T>& m, const typename matrix::detail::NonDeduced<T>
       })) {
     return m;
   }
-  return m = m * scalar;
+  return matrix::detail::outOfLine([&]() -> Matrix<T>& { return m = m * scalar; });
 }
 
 /// The library's own names beside Matrix: the functions built from its operations (call them as

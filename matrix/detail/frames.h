@@ -268,30 +268,53 @@ bool combineInPlace(Matrix<T>& a, const Matrix<T>& b, const char* mismatchText,
       a, b);
 }
 
-// m = m mapped by valueOf in place, each element read and then written, row by row.
+// What assign returns, called out of line: the compound forms' assignment of a result through
+// the calls, kept out of their callers so that those can take an exact matrix's walk inline.
+template <typename Assign>
+MATRIX_NOINLINE decltype(auto) outOfLine(Assign assign) {
+  return assign();
+}
+
+// m = m mapped by valueOf in place on the library's views of exact matrices, each element read
+// and then written, row by row. Out of line: see mapInPlace.
 template <typename T, typename ValueOf>
-bool mapInPlace(Matrix<T>& m, ValueOf valueOf) {
+MATRIX_NOINLINE bool mapViewInPlace(Matrix<T>& m, ValueOf valueOf) {
   return detail::dispatchWriting<T>(
       [&](auto access) {
-        if constexpr (std::is_same_v<decltype(access), VirtualAccess<T>>) {
-          return false;
-        } else {
+        if constexpr (std::is_same_v<decltype(access), StridedAccess<T>>) {
           const auto own = access.write(m);
-          if constexpr (isArrayHandle<std::remove_const_t<decltype(own)>>) {
-            T* const entries = own.data;
-            const std::size_t count =
-                static_cast<std::size_t>(own.rows()) * static_cast<std::size_t>(own.cols());
-            for (std::size_t k = 0; k < count; ++k) entries[k] = valueOf(entries[k]);
-          } else {
-            detail::eachPosition(own.rows(), own.cols(),
-                                 [own, valueOf](int i, int j) MATRIX_INLINE_LAMBDA {
-                                   own.set(i, j, valueOf(own.get(i, j)));
-                                 });
-          }
+          detail::eachPosition(own.rows(), own.cols(),
+                               [own, valueOf](int i, int j)
+                                   MATRIX_INLINE_LAMBDA { own.set(i, j, valueOf(own.get(i, j))); });
           return true;
+        } else {
+          // An exact matrix has taken mapInPlace's own walk.
+          return false;
         }
       },
       m);
+}
+
+// m = m mapped by valueOf in place, each element read and then written, row by row. An exact
+// matrix's walk is inlined into the caller, so that a constant scalar reaches its loop (clang's
+// SSE2 code multiplies by 3 with two additions, by a factor known only at run time with two
+// multiplications and four shuffles: bench/matrix_bench.cpp, TimesScalarInPlace); the views' is
+// not, as it would only make the caller larger.
+template <typename T, typename ValueOf>
+MATRIX_ALWAYS_INLINE bool mapInPlace(Matrix<T>& m, ValueOf valueOf) {
+  if constexpr (std::is_arithmetic_v<T>) {
+    if (detail::kindOf(m) == Kind::matrix) {
+      const auto own = DirectAccess<T>::write(m);
+      T* const entries = own.data;
+      const std::size_t count =
+          static_cast<std::size_t>(own.rows()) * static_cast<std::size_t>(own.cols());
+      for (std::size_t k = 0; k < count; ++k) entries[k] = valueOf(entries[k]);
+      return true;
+    }
+    return detail::mapViewInPlace(m, valueOf);
+  } else {
+    return false;
+  }
 }
 
 }  // namespace matrix::detail
