@@ -188,7 +188,8 @@ Matrix<T> combine(const Matrix<T>& a, const Matrix<T>& b, const char* mismatchTe
 // nothing target reaches (disjoint address ranges: as integers, since < on pointers into two
 // arrays is unspecified, and <functional>'s std::less would be a large header for it).
 template <typename T, typename Element>
-bool readsAhead(const StridedHandle<T, T>& target, const StridedHandle<T, Element>& operand) {
+bool readsBeforeWrites(const StridedHandle<T, T>& target,
+                       const StridedHandle<T, Element>& operand) {
   if (target.origin == operand.origin && target.rowStep == operand.rowStep &&
       target.colStep == operand.colStep) {
     return true;
@@ -204,7 +205,8 @@ bool readsAhead(const StridedHandle<T, T>& target, const StridedHandle<T, Elemen
 
 // Two exact matrices share no element, and a matrix with itself reaches each position's own.
 template <typename T, typename Element>
-bool readsAhead(const ArrayHandle<T, T>& /*target*/, const ArrayHandle<T, Element>& /*operand*/) {
+bool readsBeforeWrites(const ArrayHandle<T, T>& /*target*/,
+                       const ArrayHandle<T, Element>& /*operand*/) {
   return true;
 }
 
@@ -254,7 +256,7 @@ bool combineInPlace(Matrix<T>& a, const Matrix<T>& b, const char* mismatchText,
           const auto combined = [operation](T mine, T theirs) MATRIX_INLINE_LAMBDA {
             return detail::applyWrapping(mine, theirs, operation);
           };
-          if (detail::readsAhead(target, operand)) {
+          if (detail::readsBeforeWrites(target, operand)) {
             detail::overwrite<T>(target, operand, *shape, combined);
           } else {
             const Matrix<T> snapshot = detail::build<T>(
