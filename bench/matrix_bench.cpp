@@ -6,8 +6,10 @@
 #include <matrix/Views.h>
 #include <workload/workload.h>
 
+#include <cstddef>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "reference_matrix.h"
 
@@ -227,6 +229,48 @@ BENCHMARK_CAPTURE(Library, AddScalar, [](const Matrix<int>& a, const Matrix<int>
 })->Apply(sizes);
 BENCHMARK_CAPTURE(Reference, AddScalar, [](const RawMatrix& a, const RawMatrix&) {
   return reference::add(a, 7);
+})->Apply(sizes);
+
+// The compound forms on an exact matrix, against the loop a user writes on a plain array, which
+// changes it in place.
+BENCHMARK_CAPTURE(Library, AddInPlace, [](Matrix<int>& a, const Matrix<int>& b) {
+  a += b;
+})->Apply(sizes);
+BENCHMARK_CAPTURE(Reference, AddInPlace, [](RawMatrix& a, const RawMatrix& b) {
+  const int rows = a.rows;
+  const int cols = a.cols;
+  int* x = a.elements.get();
+  const int* y = b.elements.get();
+  for (int i = 0; i < rows; ++i) {
+    for (int j = 0; j < cols; ++j) {
+      const std::ptrdiff_t at = reference::entry(i, j, cols);
+      x[at] = reference::wrap(reference::bits(x[at]) + reference::bits(y[at]));
+    }
+  }
+})->Apply(sizes);
+
+BENCHMARK_CAPTURE(Library, TimesScalarInPlace, [](Matrix<int>& a, const Matrix<int>&) {
+  a *= 3;
+})->Apply(sizes);
+BENCHMARK_CAPTURE(Reference, TimesScalarInPlace, [](RawMatrix& a, const RawMatrix&) {
+  const int rows = a.rows;
+  const int cols = a.cols;
+  int* x = a.elements.get();
+  for (int i = 0; i < rows; ++i) {
+    for (int j = 0; j < cols; ++j) {
+      const std::ptrdiff_t at = reference::entry(i, j, cols);
+      x[at] = reference::wrap(reference::bits(x[at]) * 3U);
+    }
+  }
+})->Apply(sizes);
+
+// The elements as a vector, against the vector's own copy of the array.
+BENCHMARK_CAPTURE(Library, ToVector, [](const Matrix<int>& a, const Matrix<int>&) {
+  return matrix::toVector(a);
+})->Apply(sizes);
+BENCHMARK_CAPTURE(Reference, ToVector, [](const RawMatrix& a, const RawMatrix&) {
+  const int* p = a.elements.get();
+  return std::vector<int>(p, p + reference::sizeOf(a.rows, a.cols));
 })->Apply(sizes);
 
 BENCHMARK_CAPTURE(Library, Multiply,

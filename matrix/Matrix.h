@@ -644,20 +644,30 @@ template <typename T>
                                      [](const T& value) { return matrix::detail::negated(value); });
 }
 
-// The compound forms compute the result first, then assign it through the virtual operator=,
-// so a view or a subclass on the left gets its own assignment (a view keeps its shape and
-// refuses another one with "operator=: incompatible matrices"). A refused operation changes
+// The compound forms assign the result through the virtual operator=, so a view or a subclass on
+// the left gets its own assignment (a view keeps its shape and refuses another one with
+// "operator=: incompatible matrices"). Where no override and no read-only view can tell, that is
+// on exact matrices of arithmetic elements and the library's writable views of them, all but the
+// product write the left operand in place instead, with the same checks first and the same
+// values after: nothing is allocated and nothing can fail half-way. A refused operation changes
 // nothing. Each returns its left operand.
 
 /// a = a.add(b); throws "add: incompatible matrices" unless the shapes match.
 template <typename T>
 Matrix<T>& operator+=(Matrix<T>& a, const Matrix<T>& b) {
+  if (matrix::detail::combineInPlace(a, b, "add: incompatible matrices", matrix::detail::Plus{})) {
+    return a;
+  }
   return a = a.add(b);
 }
 
 /// a = a.subtract(b); throws "subtract: incompatible matrices" unless the shapes match.
 template <typename T>
 Matrix<T>& operator-=(Matrix<T>& a, const Matrix<T>& b) {
+  if (matrix::detail::combineInPlace(a, b, "subtract: incompatible matrices",
+                                     matrix::detail::Minus{})) {
+    return a;
+  }
   return a = a.subtract(b);
 }
 
@@ -671,19 +681,37 @@ Matrix<T>& operator*=(Matrix<T>& a, const Matrix<T>& b) {
 /// m = m.add(scalar).
 template <typename T>
 Matrix<T>& operator+=(Matrix<T>& m, const typename matrix::detail::NonDeduced<T>::type& scalar) {
-  return m = m.add(scalar);
+  const T by = scalar;
+  if (matrix::detail::mapInPlace(m, [by](const T& value) MATRIX_INLINE_LAMBDA {
+        return matrix::detail::applyWrapping(value, by, matrix::detail::Plus{});
+      })) {
+    return m;
+  }
+  return matrix::detail::outOfLine([&]() -> Matrix<T>& { return m = m.add(scalar); });
 }
 
 /// m = m - scalar.
 template <typename T>
 Matrix<T>& operator-=(Matrix<T>& m, const typename matrix::detail::NonDeduced<T>::type& scalar) {
-  return m = m - scalar;
+  const T by = scalar;
+  if (matrix::detail::mapInPlace(m, [by](const T& value) MATRIX_INLINE_LAMBDA {
+        return matrix::detail::applyWrapping(value, by, matrix::detail::Minus{});
+      })) {
+    return m;
+  }
+  return matrix::detail::outOfLine([&]() -> Matrix<T>& { return m = m - scalar; });
 }
 
 /// m = m * scalar.
 template <typename T>
 Matrix<T>& operator*=(Matrix<T>& m, const typename matrix::detail::NonDeduced<T>::type& scalar) {
-  return m = m * scalar;
+  const T by = scalar;
+  if (matrix::detail::mapInPlace(m, [by](const T& value) MATRIX_INLINE_LAMBDA {
+        return matrix::detail::applyWrapping(value, by, matrix::detail::Times{});
+      })) {
+    return m;
+  }
+  return matrix::detail::outOfLine([&]() -> Matrix<T>& { return m = m * scalar; });
 }
 
 /// The library's own names beside Matrix: the functions built from its operations (call them as
@@ -852,13 +880,19 @@ template <typename T>
         const auto own = access.read(m);
         const int rowCount = own.rows();
         const int colCount = own.cols();
-        std::vector<T> values;
-        values.reserve(static_cast<std::size_t>(rowCount < 0 ? 0 : rowCount) *
-                       static_cast<std::size_t>(colCount < 0 ? 0 : colCount));
-        detail::eachPosition(own.rowBound(), own.colBound(),
-                             [&](int i, int j)
-                                 MATRIX_INLINE_LAMBDA { values.push_back(own.get(i, j)); });
-        return values;
+        // An exact matrix's array is copied as the copy constructor copies it.
+        if constexpr (std::is_same_v<decltype(own), const detail::ArrayHandle<T, const T>>) {
+          const T* const first = own.data;
+          return std::vector<T>(first, first + static_cast<std::ptrdiff_t>(rowCount) * colCount);
+        } else {
+          std::vector<T> values;
+          values.reserve(static_cast<std::size_t>(rowCount < 0 ? 0 : rowCount) *
+                         static_cast<std::size_t>(colCount < 0 ? 0 : colCount));
+          detail::eachPosition(own.rowBound(), own.colBound(),
+                               [&](int i, int j)
+                                   MATRIX_INLINE_LAMBDA { values.push_back(own.get(i, j)); });
+          return values;
+        }
       },
       m);
 }

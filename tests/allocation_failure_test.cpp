@@ -154,6 +154,8 @@ struct Operands {
 // The operands an operation may change; b never changes.
 enum class Changes { nothing, a, aAndC };
 
+enum class AllocationFree { never, whenAIsExact, whenAAndBAreExact };
+
 struct Case {
   const char* name;
   std::function<void(Operands&, RunOutput&)> run;
@@ -162,9 +164,10 @@ struct Case {
   Changes changes;
   // Whether a failed run leaves even the operands that the operation changes as they were.
   bool unchangedOnFailure;
-  // Whether it allocates when a is exactly a Matrix, as every case but one does: an exact
-  // matrix swapped with itself has nothing to do.
-  bool allocatesForExactA = true;
+  // Which operands, exactly Matrix, let it allocate nothing: none for most cases; a for an exact
+  // matrix swapped with itself, which has nothing to do; a and b for a compound form that writes
+  // an exact a in place.
+  AllocationFree allocationFree = AllocationFree::never;
 };
 
 // False when something else has taken over operator new, as valgrind does unless told
@@ -232,7 +235,30 @@ TEST(AllocationFailureTest, EveryAllocatingOperationFailsCleanly) {
        Changes::aAndC, true},
       {"swap with itself", [](Operands& ops, RunOutput&) { ops.a.swap(ops.a); },
        [](const Operands& ops, const RunOutput&) { EXPECT_EQ(elementsOf(ops.a), initialA); },
-       Changes::a, true, false},
+       Changes::a, true, AllocationFree::whenAIsExact},
+      {"+=", [](Operands& ops, RunOutput& out) { out.returnedMatrix = &(ops.a += ops.b); },
+       [](const Operands& ops, const RunOutput& out) {
+         EXPECT_EQ(out.returnedMatrix, &ops.a);
+         EXPECT_EQ(elementsOf(ops.a), (ElementRows{{11, 22, 33}, {44, 55, 66}}));
+       },
+       Changes::a, true, AllocationFree::whenAAndBAreExact},
+      {"-=", [](Operands& ops, RunOutput&) { ops.a -= ops.b; },
+       [](const Operands& ops, const RunOutput&) {
+         EXPECT_EQ(elementsOf(ops.a), (ElementRows{{-9, -18, -27}, {-36, -45, -54}}));
+       },
+       Changes::a, true, AllocationFree::whenAAndBAreExact},
+      {"*= a scalar", [](Operands& ops, RunOutput& out) { out.returnedMatrix = &(ops.a *= 3); },
+       [](const Operands& ops, const RunOutput& out) {
+         EXPECT_EQ(out.returnedMatrix, &ops.a);
+         EXPECT_EQ(elementsOf(ops.a), (ElementRows{{3, 6, 9}, {12, 15, 18}}));
+       },
+       Changes::a, true, AllocationFree::whenAIsExact},
+      {"*= a matrix, a product that needs its own array",
+       [](Operands& ops, RunOutput&) { ops.a *= ops.c; },
+       [](const Operands& ops, const RunOutput&) {
+         EXPECT_EQ(elementsOf(ops.a), (ElementRows{{7, 11}, {16, 23}}));
+       },
+       Changes::a, true},
       {"assignment", [](Operands& ops, RunOutput& out) { out.returnedMatrix = &(ops.a = ops.c); },
        [](const Operands& ops, const RunOutput& out) {
          EXPECT_EQ(out.returnedMatrix, &ops.a);
@@ -356,7 +382,11 @@ TEST(AllocationFailureTest, EveryAllocatingOperationFailsCleanly) {
       }
       EXPECT_TRUE(succeeded) << "never succeeded within " << attemptLimit << " allocations";
       // A case that allocates must fail its first run; otherwise nothing was tested.
-      if (c.allocatesForExactA || placement.a != Kind::exact) {
+      const bool allocationFree =
+          (c.allocationFree == AllocationFree::whenAIsExact && placement.a == Kind::exact) ||
+          (c.allocationFree == AllocationFree::whenAAndBAreExact && placement.a == Kind::exact &&
+           placement.b == Kind::exact);
+      if (!allocationFree) {
         EXPECT_GT(failedRuns, 0) << "no allocation was ever made to fail";
       } else {
         EXPECT_EQ(failedRuns, 0) << "an allocation where none was needed";
@@ -422,6 +452,60 @@ TEST(AllocationFailureTest, ExactMatricesAllocateOnlyWhatTheGuaranteeNeeds) {
          a = self;
        },
        3, 2},
+      // The compound forms but the product write their left operand in place, also through the
+      // library's views; an operand that shares elements with it otherwise than position by
+      // position is read whole into an array first.
+      {"a += a", [](Matrix<int>& a, Matrix<int>&) { a += a; }, 0, 0},
+      {"a -= a transposed view of c",
+       [](Matrix<int>& a, Matrix<int>& c) { a -= TransposedView<int>(c); }, 0, 0},
+      {"a += 1, -= 2, *= 3",
+       [](Matrix<int>& a, Matrix<int>&) {
+         a += 1;
+         a -= 2;
+         a *= 3;
+       },
+       0, 0},
+      {"a block of a += a block of c",
+       [](Matrix<int>& a, Matrix<int>& c) {
+         BlockView<int> target(a, 1, 2, 2, 2);
+         target += BlockView<int>(c, 2, 1, 2, 2);
+       },
+       0, 0},
+      {"a block += the same block",
+       [](Matrix<int>& a, Matrix<int>&) {
+         BlockView<int> block(a, 1, 2, 2, 2);
+         block += block;
+       },
+       0, 0},
+      {"a view of a view, each scalar form",
+       [](Matrix<int>& a, Matrix<int>&) {
+         BlockView<int> block(a, 1, 2, 2, 2);
+         TransposedView<int> view(block);
+         view += 1;
+         view -= 2;
+         view *= 3;
+       },
+       0, 0},
+      {"a block += an overlapping block",
+       [](Matrix<int>& a, Matrix<int>&) {
+         BlockView<int> target(a, 1, 1, 2, 2);
+         target += BlockView<int>(a, 1, 2, 2, 2);
+       },
+       1, 1},
+      {"a transposed view of c -= a",
+       [](Matrix<int>& a, Matrix<int>& c) {
+         TransposedView<int> target(c);
+         target -= a;
+       },
+       0, 0},
+      {"a square block -= its transpose",
+       [](Matrix<int>& a, Matrix<int>&) {
+         BlockView<int> block(a, 1, 1, 2, 2);
+         block -= TransposedView<int>(block);
+       },
+       1, 1},
+      // The product is made first, then assigned.
+      {"a *= c", [](Matrix<int>& a, Matrix<int>& c) { a *= c; }, 4, 3},
   };
   for (const Operation& operation : operations) {
     SCOPED_TRACE(operation.name);

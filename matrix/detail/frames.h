@@ -5,6 +5,8 @@
 // IWYU pragma: private, include <matrix/Matrix.h>
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <type_traits>
@@ -174,6 +176,147 @@ Matrix<T> combine(const Matrix<T>& a, const Matrix<T>& b, const char* mismatchTe
                                 });
       },
       a, b);
+}
+
+// The frames of the compound forms where no one can tell them from assigning the result: the
+// target is written in place, in the order the result would be read. Each returns false,
+// having done nothing, where an override or a read-only view could tell (the calls); the
+// caller then assigns the result.
+
+// Whether operand, read at each position just before target is written there, gives what it
+// held before the walk: it reaches each position's own element (the same origin and steps), or
+// nothing target reaches (disjoint address ranges: as integers, since < on pointers into two
+// arrays is unspecified, and <functional>'s std::less would be a large header for it).
+template <typename T, typename Element>
+bool readsBeforeWrites(const StridedHandle<T, T>& target,
+                       const StridedHandle<T, Element>& operand) {
+  if (target.origin == operand.origin && target.rowStep == operand.rowStep &&
+      target.colStep == operand.colStep) {
+    return true;
+  }
+  if (target.rowCount == 0 || target.colCount == 0) return true;
+  const auto address = [](const T* entry) { return reinterpret_cast<std::uintptr_t>(entry); };
+  const auto first = [&](const auto& handle) { return address(handle.origin); };
+  const auto last = [&](const auto& handle) {
+    return address(handle.origin + handle.offset(handle.rowCount, handle.colCount));
+  };
+  return last(target) < first(operand) || last(operand) < first(target);
+}
+
+// Two exact matrices share no element, and a matrix with itself reaches each position's own.
+template <typename T, typename Element>
+bool readsBeforeWrites(const ArrayHandle<T, T>& /*target*/,
+                       const ArrayHandle<T, Element>& /*operand*/) {
+  return true;
+}
+
+template <typename Handle>
+constexpr bool isArrayHandle = false;
+template <typename T, typename Element>
+constexpr bool isArrayHandle<ArrayHandle<T, Element>> = true;
+
+// Writes each position of target, row by row, with combined(its element, operand's element),
+// target's read first. Two arrays of one shape hold each position at the same entry: there the
+// positions are one run of entries, as a loop over a plain array runs them.
+template <typename T, typename Target, typename Operand, typename Combined>
+MATRIX_ALWAYS_INLINE void overwrite(const Target& target, const Operand& operand, Shape shape,
+                                    Combined combined) {
+  if constexpr (isArrayHandle<Target> && isArrayHandle<Operand>) {
+    T* const to = target.data;
+    const T* const from = operand.data;
+    const std::size_t count =
+        static_cast<std::size_t>(shape.rows) * static_cast<std::size_t>(shape.cols);
+    for (std::size_t k = 0; k < count; ++k) to[k] = combined(to[k], from[k]);
+  } else {
+    detail::eachPosition(shape.rows, shape.cols,
+                         [target, operand, combined](int i, int j) MATRIX_INLINE_LAMBDA {
+                           const T mine = target.get(i, j);
+                           const T theirs = operand.get(i, j);
+                           target.set(i, j, combined(mine, theirs));
+                         });
+  }
+}
+
+// a = a op b in place: the shapes compared as combine compares them, then a's element read
+// before b's at each position, and a's written. Where b shares elements with a other than
+// position by position (a view of a, or of what a views), b is read whole first, as the result
+// would be.
+template <typename T, typename Operation>
+bool combineInPlace(Matrix<T>& a, const Matrix<T>& b, const char* mismatchText,
+                    Operation operation) {
+  return detail::dispatchWriting<T>(
+      [&](auto access) {
+        if constexpr (std::is_same_v<decltype(access), VirtualAccess<T>>) {
+          return false;
+        } else {
+          const auto target = access.write(a);
+          const auto operand = access.read(b);
+          const auto shape = detail::commonShape(target, operand);
+          if (!shape) detail::fail(mismatchText);
+          const auto combined = [operation](T mine, T theirs) MATRIX_INLINE_LAMBDA {
+            return detail::applyWrapping(mine, theirs, operation);
+          };
+          if (detail::readsBeforeWrites(target, operand)) {
+            detail::overwrite<T>(target, operand, *shape, combined);
+          } else {
+            const Matrix<T> snapshot = detail::build<T>(
+                DirectAccess<T>{}, shape->rows, shape->cols, shape->rows, shape->cols,
+                [&](int i, int j) MATRIX_INLINE_LAMBDA { return operand.get(i, j); });
+            detail::overwrite<T>(target, DirectAccess<T>::read(snapshot), *shape, combined);
+          }
+          return true;
+        }
+      },
+      a, b);
+}
+
+// What assign returns, called out of line: the compound forms' assignment of a result through
+// the calls, kept out of their callers so that those can take an exact matrix's walk inline.
+template <typename Assign>
+MATRIX_NOINLINE decltype(auto) outOfLine(Assign assign) {
+  return assign();
+}
+
+// m = m mapped by valueOf in place on the library's views of exact matrices, each element read
+// and then written, row by row. Out of line: see mapInPlace.
+template <typename T, typename ValueOf>
+MATRIX_NOINLINE bool mapViewInPlace(Matrix<T>& m, ValueOf valueOf) {
+  return detail::dispatchWriting<T>(
+      [&](auto access) {
+        if constexpr (std::is_same_v<decltype(access), StridedAccess<T>>) {
+          const auto own = access.write(m);
+          detail::eachPosition(own.rows(), own.cols(),
+                               [own, valueOf](int i, int j)
+                                   MATRIX_INLINE_LAMBDA { own.set(i, j, valueOf(own.get(i, j))); });
+          return true;
+        } else {
+          // An exact matrix has taken mapInPlace's own walk.
+          return false;
+        }
+      },
+      m);
+}
+
+// m = m mapped by valueOf in place, each element read and then written, row by row. An exact
+// matrix's walk is inlined into the caller, so that a constant scalar reaches its loop (clang's
+// SSE2 code multiplies by 3 with two additions, by a factor known only at run time with two
+// multiplications and four shuffles: bench/matrix_bench.cpp, TimesScalarInPlace); the views' is
+// not, as it would only make the caller larger.
+template <typename T, typename ValueOf>
+MATRIX_ALWAYS_INLINE bool mapInPlace(Matrix<T>& m, ValueOf valueOf) {
+  if constexpr (std::is_arithmetic_v<T>) {
+    if (detail::kindOf(m) == Kind::matrix) {
+      const auto own = DirectAccess<T>::write(m);
+      T* const entries = own.data;
+      const std::size_t count =
+          static_cast<std::size_t>(own.rows()) * static_cast<std::size_t>(own.cols());
+      for (std::size_t k = 0; k < count; ++k) entries[k] = valueOf(entries[k]);
+      return true;
+    }
+    return detail::mapViewInPlace(m, valueOf);
+  } else {
+    return false;
+  }
 }
 
 }  // namespace matrix::detail

@@ -144,6 +144,50 @@ TEST(StridedViewsTest, SharedElementsGiveWhatTheCallsGive) {
          view -= 1;
          return std::string();
        }},
+      {"a block += an overlapping block",
+       [](Matrix<int>& a) {
+         BlockView<int> target(a, 1, 1, 2, 2);
+         target += BlockView<int>(a, 2, 2, 2, 2);
+         return std::string();
+       }},
+      {"a block -= an overlapping block it writes before reading",
+       [](Matrix<int>& a) {
+         BlockView<int> target(a, 2, 2, 2, 2);
+         target -= BlockView<int>(a, 1, 1, 2, 2);
+         return std::string();
+       }},
+      {"a transposed view += its matrix",
+       [](Matrix<int>& a) {
+         TransposedView<int> target(a);
+         target += a;
+         return std::string();
+       }},
+      {"a -= its transpose",
+       [](Matrix<int>& a) {
+         a -= TransposedView<int>(a);
+         return std::string();
+       }},
+      {"a block += the same block through another view",
+       [](Matrix<int>& a) {
+         BlockView<int> block(a, 2, 1, 2, 3);
+         block += BlockView<int>(a, 2, 1, 2, 3);
+         return std::string();
+       }},
+      {"a view of a block += a block of another shape, refused by add",
+       [](Matrix<int>& a) {
+         BlockView<int> row(a, 1, 1, 1, 3);
+         TransposedView<int> target(row);
+         target += BlockView<int>(a, 1, 1, 1, 3);
+         return std::string();
+       }},
+      {"the scalar forms through a view of a block",
+       [](Matrix<int>& a) {
+         BlockView<int> block(a, 2, 1, 2, 3);
+         TransposedView<int> view(block);
+         view += 5;
+         view -= 1;
+         return describe(view *= -2);
+       }},
       {"functions of read-only views",
        [](Matrix<int>& a) {
          const ReadOnlyBlockView<int> block(a, 2, 2, 2, 2);
