@@ -419,7 +419,7 @@ class Matrix {
   // getRows alone cannot reach past the array.
   void checkPosition(int row, int col, const matrix::detail::PositionTexts& texts) const {
     if (row >= 1 && row > getRows()) matrix::detail::fail(texts.row);
-    matrix::detail::requirePosition(row, col, rows, cols, texts);
+    matrix::detail::requireStoredPosition(row, col, rows, cols, texts);
   }
 
   template <typename Access>
