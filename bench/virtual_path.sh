@@ -2,12 +2,16 @@
 # What the virtual path costs now against another commit: the workload of a user's subclass
 # (bench/forwarding_workload.cpp, every matrix a subclass that only forwards to Matrix) and, beside
 # it, the workload program of exact matrices, each built with this tree's library and with REV's,
-# the same compiler and flags, as users type them. Instructions counted by callgrind.
+# the same compiler and flags, as users type them. Instructions counted by callgrind. Beside them,
+# the floor: the same workload on a hand-written class with a virtual interface
+# (bench/handwritten_workload.cpp), the ratio subclass / hand-written per build, and the calls
+# both programs make on their own matrices, counted by builds with MATRIX_BENCH_COUNT_CALLS.
 #
-#   bench/virtual_path.sh [--flags FLAGS] [--jobs N] [--out DIR] REV
-#     REV            the commit to compare with, for example the one before a change
+#   bench/virtual_path.sh [--flags FLAGS] [--jobs N] [--out DIR] [REV]
+#     REV            the commit to compare with, for example the one before a change; without
+#                    it only this tree and the floor
 #     --flags FLAGS  only g++ and clang++ with FLAGS besides the compiler (default: both at
-#                    "-std=c++17 -O2" and at "-std=c++17 -O3 -march=native")
+#                    "-std=c++17 -O2" and at "-std=c++17 -O3 -march=x86-64-v3")
 #     --jobs N       callgrind runs at once (default: one per core)
 #     --out DIR      trees, builds and counts (default build/virtual-path)
 set -euo pipefail
@@ -15,8 +19,8 @@ cd "$(dirname "$0")/.."
 
 # name|compiler|flags, in the order of the table
 builds=("gcc-O2|g++|-std=c++17 -O2" "clang-O2|clang++|-std=c++17 -O2"
-  "gcc-O3-native|g++|-std=c++17 -O3 -march=native"
-  "clang-O3-native|clang++|-std=c++17 -O3 -march=native")
+  "gcc-O3-v3|g++|-std=c++17 -O3 -march=x86-64-v3"
+  "clang-O3-v3|clang++|-std=c++17 -O3 -march=x86-64-v3")
 parallel=$(nproc)
 out=build/virtual-path
 revision=""
@@ -29,13 +33,15 @@ while (($#)); do
     *) revision="$1"; shift ;;
   esac
 done
-[[ -n $revision ]] || { echo "which commit to compare with? (see the top of $0)" >&2; exit 2; }
 command -v valgrind >/dev/null ||
   { echo "valgrind is needed (apt-get install valgrind)" >&2; exit 2; }
-commit=$(git rev-parse --short "$revision^{commit}")
+trees=(current)
+commit=""
+[[ -z $revision ]] || { commit=$(git rev-parse --short "$revision^{commit}"); trees+=(earlier); }
 
 rm -rf "${out:?}"
 mkdir -p "$out/earlier"
+if [[ -n $commit ]]; then
 # REV's library, test doubles and workload; the subclass's workload is this tree's in both builds.
 # An earlier commit may keep the doubles in tests/support/; they go to support/ all the same.
 doubles=support
@@ -43,12 +49,24 @@ git cat-file -e "$commit:support" 2>/dev/null || doubles=tests/support
 git archive "$commit" matrix "$doubles" workload | tar -x -C "$out/earlier"
 [[ $doubles == support ]] ||
   { mv "$out/earlier/tests/support" "$out/earlier/support" && rmdir "$out/earlier/tests"; }
+fi
 declare -A root_of=([current]=. [earlier]="$out/earlier")
 
-printf '=== building (current: this tree; earlier: %s)\n' "$commit"
+printf '=== building (current: this tree; earlier: %s)\n' "${commit:-none}"
 for entry in "${builds[@]}"; do
   IFS='|' read -r name cxx flags <<<"$entry"
-  for tree in current earlier; do
+  dir="$out/$name/floor"
+  mkdir -p "$dir"
+  printf '%s\n' "$cxx $flags bench/handwritten_workload.cpp -o $dir/handwritten" \
+    "$cxx $flags -DMATRIX_BENCH_COUNT_CALLS bench/handwritten_workload.cpp -o $dir/handwritten-calls" \
+    "$cxx $flags -I. -DMATRIX_BENCH_COUNT_CALLS bench/forwarding_workload.cpp -o $dir/subclass-calls" \
+    >"$dir/commands"
+  sed "s/^/$name, floor: /" "$dir/commands"
+  while read -r line; do
+    # shellcheck disable=SC2086  # a command line as typed; the paths in it hold no blanks
+    $line &
+  done <"$dir/commands"
+  for tree in "${trees[@]}"; do
     dir="$out/$name/$tree"
     mkdir -p "$dir"
     root="${root_of[$tree]}"
@@ -82,13 +100,33 @@ spawn() {
 printf '\n=== instructions (callgrind)\n'
 for entry in "${builds[@]}"; do
   name="${entry%%|*}"
-  for tree in current earlier; do
+  spawn count "$out/$name/floor/handwritten.count" "$out/$name/floor/handwritten"
+  for tree in "${trees[@]}"; do
     for program in exact subclass; do
       spawn count "$out/$name/$tree/$program.count" "$out/$name/$tree/$program"
     done
   done
 done
 wait
+
+printf '\n=== the floor: the subclass against the hand-written class, this tree\n\n'
+echo "| build | subclass | hand-written | ratio | calls (get, set, getRows, getCols, resize) |"
+echo "|---|---:|---:|---:|---|"
+for entry in "${builds[@]}"; do
+  IFS='|' read -r name cxx flags <<<"$entry"
+  subclass=$(<"$out/$name/current/subclass.count")
+  handwritten=$(<"$out/$name/floor/handwritten.count")
+  ours=$("$out/$name/floor/subclass-calls")
+  theirs=$("$out/$name/floor/handwritten-calls")
+  [[ $ours == "$theirs" ]] ||
+    { echo "the calls differ in $name: subclass $ours, hand-written $theirs" >&2; exit 1; }
+  read -ra counts <<<"${ours//[a-zA-Z]/}"
+  awk -v build="$cxx $("$cxx" -dumpversion) $flags" -v s="$subclass" -v h="$handwritten" \
+    -v calls="equal: ${counts[*]}" 'BEGIN {
+      printf "| %s | %.0f | %.0f | %.3f | %s |\n", build, s, h, s / h, calls
+    }'
+done
+[[ -n $commit ]] || exit 0
 
 printf '\n=== results: instructions of the whole workload, this tree against %s\n\n' "$commit"
 echo "| build | subclass | subclass at $commit | ratio | exact | exact at $commit | ratio |"

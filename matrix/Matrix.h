@@ -416,10 +416,15 @@ class Matrix {
 
   // The checks of get and set: the row against getRows(), as callers see it, then row and
   // column against the stored counts, which the storage formula uses, so that an override of
-  // getRows alone cannot reach past the array.
+  // getRows alone cannot reach past the array. A row below 1 asks nothing. The row stays signed:
+  // where get is inlined and getRows() is seen to return the stored count, the compilers then drop
+  // the second test. The column needs one unsigned comparison, the stored count never being
+  // negative.
   void checkPosition(int row, int col, const matrix::detail::PositionTexts& texts) const {
-    if (row >= 1 && row > getRows()) matrix::detail::fail(texts.row);
-    matrix::detail::requirePosition(row, col, rows, cols, texts);
+    if (row < 1 || row > getRows() || row > rows) matrix::detail::fail(texts.row);
+    if (static_cast<unsigned>(col) - 1U >= static_cast<unsigned>(cols)) {
+      matrix::detail::fail(texts.column);
+    }
   }
 
   template <typename Access>

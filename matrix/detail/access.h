@@ -91,7 +91,7 @@ struct ArrayHandle : CountsReadOnce {
 template <typename T>
 struct CheckedResultHandle : ArrayHandle<T, T> {
   void set(int row, int col, T value) const {
-    detail::requirePosition(row, col, this->rowCount, this->colCount, setTexts);
+    detail::requireStoredPosition(row, col, this->rowCount, this->colCount, setTexts);
     ArrayHandle<T, T>::set(row, col, value);
   }
 };
@@ -112,7 +112,7 @@ class GuardedHandle {
     return [m = matrix] { return m->cols; };
   }
   T get(int row, int col) const {
-    detail::requirePosition(row, col, matrix->rows, matrix->cols, getTexts);
+    detail::requireStoredPosition(row, col, matrix->rows, matrix->cols, getTexts);
     return matrix->elements.get()[MATRIX_DETAIL_ENTRY_INDEX(row, col, matrix->cols, 1)];
   }
 

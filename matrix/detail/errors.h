@@ -33,4 +33,12 @@ inline void requirePosition(int row, int col, int rowCount, int colCount,
   if (col < 1 || col > colCount) fail(texts.column);
 }
 
+// The same against a Matrix's own counts, which are never negative: 1 <= x <= count is then
+// x - 1 < count in unsigned, one comparison instead of two, and no overflow for the lowest int.
+inline void requireStoredPosition(int row, int col, int rowCount, int colCount,
+                                  const PositionTexts& texts) {
+  if (static_cast<unsigned>(row) - 1U >= static_cast<unsigned>(rowCount)) fail(texts.row);
+  if (static_cast<unsigned>(col) - 1U >= static_cast<unsigned>(colCount)) fail(texts.column);
+}
+
 }  // namespace matrix::detail
