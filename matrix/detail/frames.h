@@ -298,10 +298,9 @@ MATRIX_NOINLINE bool mapViewInPlace(Matrix<T>& m, ValueOf valueOf) {
 }
 
 // m = m mapped by valueOf in place, each element read and then written, row by row. An exact
-// matrix's walk is inlined into the caller, so that a constant scalar reaches its loop (clang's
-// SSE2 code multiplies by 3 with two additions, by a factor known only at run time with two
-// multiplications and four shuffles: bench/matrix_bench.cpp, TimesScalarInPlace); the views' is
-// not, as it would only make the caller larger.
+// matrix's walk is inlined into the caller, so that a constant scalar reaches its loop, which
+// compilers then compute more cheaply (bench/matrix_bench.cpp, TimesScalarInPlace); the views'
+// is not, as it would only make the caller larger.
 template <typename T, typename ValueOf>
 MATRIX_ALWAYS_INLINE bool mapInPlace(Matrix<T>& m, ValueOf valueOf) {
   if constexpr (std::is_arithmetic_v<T>) {
