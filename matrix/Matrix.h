@@ -889,6 +889,16 @@ template <typename T>
         if constexpr (std::is_same_v<decltype(own), const detail::ArrayHandle<T, const T>>) {
           const T* const first = own.data;
           return std::vector<T>(first, first + static_cast<std::ptrdiff_t>(rowCount) * colCount);
+        } else if constexpr (std::is_same_v<decltype(access), detail::StridedAccess<T>>) {
+          // Zeroed, then written in one plain loop, which compilers unroll: in wall time faster
+          // than push_back, and than inserting each row as a range of the handle's elements,
+          // whose copy loop clang does not unroll (bench/README.md, TransposedToVector).
+          std::vector<T> values(static_cast<std::size_t>(rowCount) *
+                                static_cast<std::size_t>(colCount));
+          T* next = values.data();
+          detail::eachPosition(rowCount, colCount,
+                               [&](int i, int j) MATRIX_INLINE_LAMBDA { *next++ = own.get(i, j); });
+          return values;
         } else {
           std::vector<T> values;
           values.reserve(static_cast<std::size_t>(rowCount < 0 ? 0 : rowCount) *
