@@ -273,6 +273,59 @@ BENCHMARK_CAPTURE(Reference, ToVector, [](const RawMatrix& a, const RawMatrix&) 
   return std::vector<int>(p, p + reference::sizeOf(a.rows, a.cols));
 })->Apply(sizes);
 
+// The elements of a transposed view as a vector, against the loop a user writes to gather a
+// plain array's columns into one.
+BENCHMARK_CAPTURE(Library, TransposedToVector, [](const Matrix<int>& a, const Matrix<int>&) {
+  return matrix::toVector(ReadOnlyTransposedView<int>(a));
+})->Apply(sizes);
+BENCHMARK_CAPTURE(Reference, TransposedToVector, [](const RawMatrix& a, const RawMatrix&) {
+  const int rows = a.rows;
+  const int cols = a.cols;
+  const int* p = a.elements.get();
+  std::vector<int> values(reference::sizeOf(cols, rows));
+  std::size_t k = 0;
+  for (int j = 0; j < cols; ++j) {
+    for (int i = 0; i < rows; ++i) values[k++] = p[reference::entry(i, j, cols)];
+  }
+  return values;
+})->Apply(sizes);
+
+// The element-wise functions on an exact matrix, with functions that touch nothing but their
+// arguments and a local, against the loops a user writes over a plain array.
+BENCHMARK_CAPTURE(Library, Transform, [](const Matrix<int>& a, const Matrix<int>&) {
+  return matrix::transform(a, [](int v) { return 2 * v + 1; });
+})->Apply(sizes);
+BENCHMARK_CAPTURE(Reference, Transform, [](const RawMatrix& a, const RawMatrix&) {
+  const int rows = a.rows;
+  const int cols = a.cols;
+  const int* p = a.elements.get();
+  RawMatrix result = RawMatrix::unset(rows, cols);
+  int* out = result.elements.get();
+  for (int i = 0; i < rows; ++i) {
+    for (int j = 0; j < cols; ++j) {
+      const std::ptrdiff_t at = reference::entry(i, j, cols);
+      out[at] = 2 * p[at] + 1;
+    }
+  }
+  return result;
+})->Apply(sizes);
+
+BENCHMARK_CAPTURE(Library, ForEach, [](const Matrix<int>& a, const Matrix<int>&) {
+  int total = 0;
+  matrix::forEach(a, [&](int, int, int v) { total += v; });
+  return total;
+})->Apply(sizes);
+BENCHMARK_CAPTURE(Reference, ForEach, [](const RawMatrix& a, const RawMatrix&) {
+  const int rows = a.rows;
+  const int cols = a.cols;
+  const int* p = a.elements.get();
+  int total = 0;
+  for (int i = 0; i < rows; ++i) {
+    for (int j = 0; j < cols; ++j) total += p[reference::entry(i, j, cols)];
+  }
+  return total;
+})->Apply(sizes);
+
 BENCHMARK_CAPTURE(Library, Multiply,
                   [](const Matrix<int>& a, const Matrix<int>& b) { return a.multiply(b); })
     ->Apply(sizes)

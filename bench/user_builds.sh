@@ -148,10 +148,10 @@ for name in "${builds[@]}"; do
   bin="${dir_of[$name]}/bin"
   spawn count "$out/counts/$name.test" -- "$bin/test"
   spawn count "$out/counts/$name.reference" -- "$bin/reference"
-  # One call of each operation at n = 100, and of assignment at n = 256 too, as its benchmark
-  # makes it (the function measured).
+  # One call of each operation at n = 100, of assignment at n = 256 too and of the element-wise
+  # functions at n = 200 too, as its benchmark makes it (the function measured).
   for run in $("$bin/matrix_bench" --benchmark_list_tests \
-    --benchmark_filter='^(Library|Reference)/(.*/100|Assign/256)$'); do
+    --benchmark_filter='^(Library|Reference)/(.*/100|Assign/256|(Transform|ForEach)/200)$'); do
     result="$out/counts/$name.${run//\//.}"
     spawn count "$result" --collect-atstart=no --toggle-collect='*measured*' -- \
       "$bin/matrix_bench" --benchmark_filter="^$run\$" --benchmark_min_time=0 \

@@ -48,9 +48,10 @@ for name, label, directory in builds:
     print(f"| {label} | {test:,} | {reference:,} | {test / reference:.2f}"
           f" | {w[0]:.1f} / {w[1]:.1f} ms | {w[2]:.2f} | {w[6]:.3f} |")
 
-print("\nOne call at n = 100 (and of Assign at 256): instructions per element of the result (n * n"
-      " elements; each element of a product is n multiply-adds), the result's allocation and"
-      " release included; time ratio from the benchmarks\n")
+print("\nOne call at n = 100 (and of Assign at 256, of Transform and ForEach at 200):"
+      " instructions per element of the result (n * n elements; each element of a product is n"
+      " multiply-adds), the result's allocation and release included; time ratio from the"
+      " benchmarks\n")
 print("| operation | n | build | library instr/element | reference instr/element | instr ratio"
       " | time ratio |")
 print("|---|---:|---|---:|---:|---:|---:|")

@@ -889,6 +889,16 @@ template <typename T>
         if constexpr (std::is_same_v<decltype(own), const detail::ArrayHandle<T, const T>>) {
           const T* const first = own.data;
           return std::vector<T>(first, first + static_cast<std::ptrdiff_t>(rowCount) * colCount);
+        } else if constexpr (std::is_same_v<decltype(access), detail::StridedAccess<T>>) {
+          // Zeroed, then written in one plain loop, which compilers unroll: in wall time faster
+          // than push_back, and than inserting each row as a range of the handle's elements,
+          // whose copy loop clang does not unroll (bench/README.md, TransposedToVector).
+          std::vector<T> values(static_cast<std::size_t>(rowCount) *
+                                static_cast<std::size_t>(colCount));
+          T* next = values.data();
+          detail::eachPosition(rowCount, colCount,
+                               [&](int i, int j) MATRIX_INLINE_LAMBDA { *next++ = own.get(i, j); });
+          return values;
         } else {
           std::vector<T> values;
           values.reserve(static_cast<std::size_t>(rowCount < 0 ? 0 : rowCount) *
@@ -913,12 +923,13 @@ Matrix<T> transform(const Matrix<T>& m, F /*f*/) {
 }
 
 /// A matrix of m's shape whose (i, j) is f(m(i, j)), its element type R what f returns, decayed:
-/// m's rows, then its columns, then each element read row by row and f called on it, the bounds
-/// asked anew at every loop test, as the operations ask them. f may read and write m. A bound
-/// that answers other than rows or columns did at the start, as after f resized m, throws
-/// "transform: the matrix changed shape" before anything more is read; the same shape again is
-/// no change. Each count is compared at its own tests, so a new row count made before a row's
-/// last element is seen once the rest of that row has been read.
+/// m's rows, then its columns, then each element read row by row and f called on it. f may read
+/// and write m: each element is read as it stands when the walk reaches it. A shape other than
+/// the one at the start, as after f resized m, throws "transform: the matrix changed shape"
+/// before anything more is read; the same shape again is no change. An exact Matrix's shape is
+/// compared after every call of f. Any other matrix's bounds are asked anew at every loop test,
+/// as the operations ask them, each count at its own tests, so a new row count made before a
+/// row's last element is seen once the rest of that row has been read.
 template <typename T, typename F, std::enable_if_t<detail::transformsToElements<T, F>, int> = 0>
 [[nodiscard]] auto transform(const Matrix<T>& m, F f) {
   using R = std::decay_t<std::invoke_result_t<F&, const T&>>;
@@ -926,35 +937,47 @@ template <typename T, typename F, std::enable_if_t<detail::transformsToElements<
       [&](auto access) {
         const char* const changed = "transform: the matrix changed shape";
         const auto own = access.read(m);
-        std::optional<int> rowCount = own.rows();
-        std::optional<int> colCount = own.cols();
-        return detail::build<R>(
-            access, *rowCount, *colCount, detail::steadyBound(own.rowBound(), rowCount, changed),
-            detail::steadyBound(own.colBound(), colCount, changed),
-            [&](int i, int j) MATRIX_INLINE_LAMBDA { return f(own.get(i, j)); });
+        if constexpr (std::is_same_v<decltype(access), detail::GuardedAccess<T>>) {
+          return detail::guardedMap<R>(
+              own, changed, [&](const T& value) MATRIX_INLINE_LAMBDA { return f(value); });
+        } else {
+          std::optional<int> rowCount = own.rows();
+          std::optional<int> colCount = own.cols();
+          return detail::build<R>(
+              access, *rowCount, *colCount, detail::steadyBound(own.rowBound(), rowCount, changed),
+              detail::steadyBound(own.colBound(), colCount, changed),
+              [&](int i, int j) MATRIX_INLINE_LAMBDA { return f(own.get(i, j)); });
+        }
       },
       m);
 }
 
-/// Calls f(row, col, value) for every element of m, row by row from (1, 1), the bounds asked
-/// anew at every loop test. f may read and write m. A bound that answers other than it did
-/// first, as after f resized m, throws "forEach: the matrix changed shape", and is compared as
-/// transform compares its bounds.
+/// Calls f(row, col, value) for every element of m, row by row from (1, 1). f may read and write
+/// m: each value is the element as it stands when the walk reaches it. A shape other than the
+/// first, as after f resized m, throws "forEach: the matrix changed shape", compared as
+/// transform compares it; on any other matrix than an exact Matrix, each bound's first answer
+/// comes from its first loop test.
 template <typename T, typename F>
 void forEach(const Matrix<T>& m, F f) {
   detail::dispatchAroundUserCode<T>(
       [&](auto access) {
         const char* const changed = "forEach: the matrix changed shape";
         const auto own = access.read(m);
-        // No shape asked first: each bound's first answer comes before f first runs.
-        std::optional<int> rowCount;
-        std::optional<int> colCount;
-        detail::eachPosition(detail::steadyBound(own.rowBound(), rowCount, changed),
-                             detail::steadyBound(own.colBound(), colCount, changed),
-                             [&](int i, int j) MATRIX_INLINE_LAMBDA {
-                               const T value = own.get(i, j);
-                               f(i, j, value);
-                             });
+        if constexpr (std::is_same_v<decltype(access), detail::GuardedAccess<T>>) {
+          detail::guardedWalk(own, changed, [&](int i, int j, const T& value) MATRIX_INLINE_LAMBDA {
+            f(i, j, value);
+          });
+        } else {
+          // No shape asked first: each bound's first answer comes before f first runs.
+          std::optional<int> rowCount;
+          std::optional<int> colCount;
+          detail::eachPosition(detail::steadyBound(own.rowBound(), rowCount, changed),
+                               detail::steadyBound(own.colBound(), colCount, changed),
+                               [&](int i, int j) MATRIX_INLINE_LAMBDA {
+                                 const T value = own.get(i, j);
+                                 f(i, j, value);
+                               });
+        }
       },
       m);
 }

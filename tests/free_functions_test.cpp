@@ -314,8 +314,52 @@ TEST_P(ElementWiseReshapeTest, AFunctionThatChangesTheShapeStopsTheWalk) {
   }
 }
 
-// Writing elements, or resizing to the same shape (which leaves every element 0), is no change of
-// shape: the walk goes on and reads what is there.
+// A new row count made inside a row. An exact matrix's shape is compared after every call of the
+// function, so the walk stops at once. Any other matrix is asked for its row count only at the
+// tests of the row loop, so the rest of the row is read first, through get, which refuses a row
+// that is gone.
+TEST_P(ElementWiseReshapeTest, ANewRowCountInsideARowIsSeenAtOnceOnAnExactMatrix) {
+  struct Outcome {
+    const char* seen;
+    const char* thrown;  // nullptr: the walk's own text
+  };
+  struct Case {
+    const char* name;
+    int at;
+    int rows;
+    Outcome exact;
+    Outcome throughCalls;
+  };
+  const Case cases[] = {
+      {"more rows at the first element", 1, 3, {"saw 1", nullptr}, {"saw 1 0 0", nullptr}},
+      {"fewer rows inside the first row", 2, 1, {"saw 1 2", nullptr}, {"saw 1 2 0", nullptr}},
+      {"fewer rows inside the last row",
+       4,
+       1,
+       {"saw 1 2 3 4", nullptr},
+       {"saw 1 2 3 4", "get: OOB row"}},
+  };
+  const Matrix<int> values{{1, 2, 3}, {4, 5, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome& outcome =
+        GetParam().kind == matrix_test::Implementation::Kind::Exact ? c.exact : c.throughCalls;
+    const auto expected = [&](const char* walkText) {
+      return std::string(outcome.seen) +
+             "; threw MatrixException: " + (outcome.thrown != nullptr ? outcome.thrown : walkText);
+    };
+    const auto resize = [&](Matrix<int>& m) { m.resize(c.rows, 3); };
+    const auto forTransform = make(values);
+    EXPECT_EQ(walkChanging(Walk::transform, *forTransform, c.at, resize),
+              expected("transform: the matrix changed shape"));
+    const auto forForEach = make(values);
+    EXPECT_EQ(walkChanging(Walk::forEach, *forForEach, c.at, resize),
+              expected("forEach: the matrix changed shape"));
+  }
+}
+
+// Writing elements, resizing to the same shape (which leaves every element 0) or assigning a
+// matrix of the same shape is no change of shape: the walk goes on and reads what is there.
 TEST_P(ElementWiseReshapeTest, AFunctionThatKeepsTheShapeReadsWhatItLeaves) {
   struct Case {
     const char* name;
@@ -329,6 +373,11 @@ TEST_P(ElementWiseReshapeTest, AFunctionThatKeepsTheShapeReadsWhatItLeaves) {
        "2 x 3 {{101, 102, 103}, {104, 105, 140}}"},
       {"resizing to the same shape", 2, [](Matrix<int>& m) { m.resize(2, 3); }, "saw 1 2 0 0 0 0",
        "2 x 3 {{101, 102, 100}, {100, 100, 100}}"},
+      {"assigning a matrix of the same shape", 2,
+       [](Matrix<int>& m) {
+         m = Matrix<int>{{7, 8, 9}, {10, 11, 12}};
+       },
+       "saw 1 2 9 10 11 12", "2 x 3 {{101, 102, 109}, {110, 111, 112}}"},
   };
   const Matrix<int> values{{1, 2, 3}, {4, 5, 6}};
   for (const Case& c : cases) {

@@ -96,25 +96,17 @@ struct CheckedResultHandle : ArrayHandle<T, T> {
   }
 };
 
-// Matrix's own get on an exact Matrix, without the vtable, which would call the same one: every
-// count and the array are read anew at every step, and every position is checked, as get checks
-// it, since the user's code in the loop may resize the matrix or write it.
+// An exact Matrix around the user's code (a function given to transform or forEach), which may
+// resize it, reassign it or write it: the walk reads its counts and array once at the start, and
+// after each call of that code compares the stored counts with them and reads the array anew. A
+// loop whose code touches nothing that may alias the matrix then keeps all three out of the loop.
 template <typename T>
 class GuardedHandle {
  public:
   explicit GuardedHandle(const Matrix<T>& m) : matrix(&m) {}
   int rows() const { return matrix->rows; }
   int cols() const { return matrix->cols; }
-  auto rowBound() const {
-    return [m = matrix] { return m->rows; };
-  }
-  auto colBound() const {
-    return [m = matrix] { return m->cols; };
-  }
-  T get(int row, int col) const {
-    detail::requireStoredPosition(row, col, matrix->rows, matrix->cols, getTexts);
-    return matrix->elements.get()[MATRIX_DETAIL_ENTRY_INDEX(row, col, matrix->cols, 1)];
-  }
+  const T* entries() const { return matrix->elements.get(); }
 
  private:
   const Matrix<T>* matrix;
@@ -154,13 +146,10 @@ struct DirectAccess {
 };
 
 // For operations that run user code inside their loops (a function given to transform or
-// forEach): exact matrices read through GuardedHandle, results made as on the virtual path,
-// since the bounds may change under the loop.
+// forEach): exact matrices read through GuardedHandle, by walks of their own (frames.h).
 template <typename T>
 struct GuardedAccess {
   static GuardedHandle<T> read(const Matrix<T>& m) { return GuardedHandle<T>(m); }
-  template <typename R>
-  using Builder = VirtualAccess<R>;
 };
 
 }  // namespace matrix::detail

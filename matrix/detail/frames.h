@@ -318,4 +318,50 @@ MATRIX_ALWAYS_INLINE bool mapInPlace(Matrix<T>& m, ValueOf valueOf) {
   }
 }
 
+// The walk of transform and forEach over an exact matrix: visit(i, j, value) at every position,
+// row by row, each value read from the array as it stands when the walk reaches it. The visit
+// runs the user's code, which may resize, reassign or write the matrix: after each visit a shape
+// other than the one at the start throws text before anything more is read, and the array is
+// read anew.
+template <typename T, typename Visit>
+MATRIX_ALWAYS_INLINE void guardedWalk(const GuardedHandle<T>& own, const char* text, Visit visit) {
+  Visit& each = visit;
+  const int rowCount = own.rows();
+  const int colCount = own.cols();
+  const T* entries = own.entries();
+  for (int i = 0; i < rowCount; ++i) {
+    for (int j = 0; j < colCount; ++j) {
+      const T value = entries[MATRIX_DETAIL_ENTRY_INDEX(i + 1, j + 1, colCount, 1)];
+      each(i + 1, j + 1, value);
+      if (own.rows() != rowCount || own.cols() != colCount) detail::fail(text);
+      entries = own.entries();
+    }
+  }
+}
+
+// transform's walk: to, a new array of the matrix's shape, gets valueOf(value) at each position.
+// Nothing else reaches it, which restrict tells compilers: otherwise its stores could write the
+// matrix's counts, which they would then read and compare anew at every element. Out of line,
+// since g++ forgets the restrict of a function it inlines.
+template <typename T, typename R, typename ValueOf>
+MATRIX_NOINLINE void guardedFill(const GuardedHandle<T>& own, const char* text, R* __restrict to,
+                                 ValueOf valueOf) {
+  const int colCount = own.cols();
+  detail::guardedWalk(own, text, [&](int i, int j, const T& value) MATRIX_INLINE_LAMBDA {
+    to[MATRIX_DETAIL_ENTRY_INDEX(i, j, colCount, 1)] = valueOf(value);
+  });
+}
+
+// transform's walk over an exact matrix: a matrix of its shape, of element type R, holding
+// valueOf(value) of each value the walk reads. Not zeroed: the walk writes every element, or
+// throws and drops the result.
+template <typename R, typename T, typename ValueOf>
+MATRIX_ALWAYS_INLINE Matrix<R> guardedMap(const GuardedHandle<T>& own, const char* text,
+                                          ValueOf valueOf) {
+  using Builder = DirectAccess<R>;
+  Matrix<R> result = Builder::makeResult(own.rows(), own.cols());
+  detail::guardedFill(own, text, Builder::resultHandle(result).data, valueOf);
+  return result;
+}
+
 }  // namespace matrix::detail
