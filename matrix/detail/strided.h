@@ -25,6 +25,14 @@ template <typename T>
 class ReadOnlyBlockView;
 }  // namespace matrix::views
 
+// Has the compiler inline every call in a function, where its own estimate would keep a few out
+// of line and leave the registers of a short function to be saved around them.
+#if defined(__GNUC__) || defined(__clang__)
+#define MATRIX_DETAIL_FLATTEN __attribute__((flatten))
+#else
+#define MATRIX_DETAIL_FLATTEN
+#endif
+
 namespace matrix::detail {
 
 // A matrix reached as a strided array (a handle, see access.h): (row, col) is entry
@@ -90,17 +98,24 @@ MATRIX_NOINLINE Kind kindByName(const std::type_info& type) noexcept {
   return Kind::other;
 }
 
-// The kind of a matrix of this type. One type has one type_info object, unless it came from a
-// library loaded apart from the program: comparing addresses spares the names in nearly every
-// call, and only a type that matched none is looked up by name.
+// The kind of a type by its type_info object alone, other when it is none of the known ones.
 template <typename T>
-Kind kindOfType(const std::type_info& type) noexcept {
+Kind kindByAddress(const std::type_info& type) noexcept {
   if (&type == &typeid(Matrix<T>)) return Kind::matrix;
   if (&type == &typeid(views::TransposedView<T>)) return Kind::transposedView;
   if (&type == &typeid(views::BlockView<T>)) return Kind::blockView;
   if (&type == &typeid(views::ReadOnlyTransposedView<T>)) return Kind::readOnlyTransposedView;
   if (&type == &typeid(views::ReadOnlyBlockView<T>)) return Kind::readOnlyBlockView;
-  return detail::kindByName<T>(type);
+  return Kind::other;
+}
+
+// The kind of a matrix of this type. One type has one type_info object, unless it came from a
+// library loaded apart from the program: comparing addresses spares the names in nearly every
+// call, and only a type that matched none is looked up by name.
+template <typename T>
+Kind kindOfType(const std::type_info& type) noexcept {
+  const Kind kind = detail::kindByAddress<T>(type);
+  return kind != Kind::other ? kind : detail::kindByName<T>(type);
 }
 #endif
 
@@ -224,12 +239,46 @@ struct StridedAccess {
   }
 
   // Writes m's handle into found and returns m's kind, or returns other when m does not resolve.
-  // A view resolves the matrix it views, then its place narrows that to the view: a view of an
-  // exact matrix at once, nearly every view, and a view of anything else by recursing. Out of
-  // line, and one function, so that each step is inlined once: inlined into an operation, it
-  // would have g++ warn of the casts to the view types that the kind rules out.
-  MATRIX_NOINLINE static Kind resolveInto(const Matrix<T>& m, bool underWritableView,
-                                          StridedHandle<T, T>& found) {
+  // Out of line, so that an operation inlines none of it: there it would have g++ warn of the
+  // casts to the view types that the kind rules out. This step takes, with no call, exact
+  // matrices and the library's views of them, known by their type_info objects, nearly every
+  // operand; anything else takes the general step.
+  MATRIX_DETAIL_FLATTEN MATRIX_NOINLINE static Kind resolveInto(const Matrix<T>& m,
+                                                                bool underWritableView,
+                                                                StridedHandle<T, T>& found) {
+#if MATRIX_HAS_RTTI
+    const Kind kind = detail::kindByAddress<T>(typeid(m));
+#else
+    const Kind kind = Kind::other;
+#endif
+    if (kind == Kind::matrix) {
+      found = whole(m);
+      return kind;
+    }
+    enum class Step { resolved, refused, general };
+    const Step step = detail::onView(
+        m, kind,
+        [&](const auto& view, bool writable) {
+          if (!writable && underWritableView) return Step::refused;
+          const Matrix<T>& viewed = view.place.viewed();
+          if (!detail::isExactMatrix(viewed)) return Step::general;
+          // In a local, which nothing else can reach, rather than through found.
+          StridedHandle<T, T> handle = whole(viewed);
+          if (!view.place.narrow(handle)) return Step::refused;
+          found = handle;
+          return Step::resolved;
+        },
+        Step::general);
+    if (step == Step::resolved) return kind;
+    if (step == Step::refused) return Kind::other;
+    return resolveGenerally(m, underWritableView, found);
+  }
+
+  // The same for anything: m's kind found by name where no address matches, and a view's viewed
+  // matrix resolved first, any number deep. Writing through a read-only view must meet its
+  // refusal, which only the calls give.
+  MATRIX_NOINLINE static Kind resolveGenerally(const Matrix<T>& m, bool underWritableView,
+                                               StridedHandle<T, T>& found) {
     const Kind kind = detail::kindOf(m);
     if (kind == Kind::matrix) {
       found = whole(m);
@@ -238,15 +287,10 @@ struct StridedAccess {
     const bool resolved = detail::onView(
         m, kind,
         [&](const auto& view, bool writable) {
-          // Writing through a read-only view must meet its refusal, which only the calls give.
           if (!writable && underWritableView) return false;
-          const Matrix<T>& viewed = view.place.viewed();
-          if (detail::isExactMatrix(viewed)) {
-            found = whole(viewed);
-          } else if (resolveInto(viewed, underWritableView || writable, found) == Kind::other) {
-            return false;
-          }
-          return view.place.narrow(found);
+          return resolveInto(view.place.viewed(), underWritableView || writable, found) !=
+                     Kind::other &&
+                 view.place.narrow(found);
         },
         false);
     return resolved ? kind : Kind::other;
