@@ -27,6 +27,7 @@ template <typename T>
 class TransposedView : public Matrix<T> {
  public:
   TransposedView() : Matrix<T>(2, 2) {}
+  using Matrix<T>::operator=;
 };
 }  // namespace matriy::views
 
