@@ -30,7 +30,8 @@ template <typename T, typename Produced, bool firstWritten, typename Operation,
           typename... Matrices>
 decltype(auto) dispatchOn(Operation&& operation, const Matrices&... matrices) {
   constexpr bool arithmeticElements = std::is_arithmetic_v<T> && std::is_arithmetic_v<Produced>;
-  if (arithmeticElements) {
+  // Without RTTI no matrix can be told from a subclass.
+  if (arithmeticElements && MATRIX_HAS_RTTI) {
     // One comparison per exact operand decides nearly every call.
     Reach reach = Reach::direct;
     if (!(detail::isExactMatrix<T>(matrices) && ...)) {
