@@ -75,9 +75,9 @@ struct KnownType {
 
 // The kind of a type that is none of the known type_info objects: one of the known types all the
 // same when it comes from a library loaded apart from the program, which has type_info objects of
-// its own, or other. One std::strlen of the name, and type_info's own comparison, which knows
-// which names may match, only with a known type whose name is as long: one at most, as no two of
-// the known names are.
+// its own, or other. One std::strlen of the name, then type_info's own comparison, which knows
+// which names may match, only with a known type whose name is as long: one at most, the known
+// names all differing in length.
 template <typename T>
 MATRIX_NOINLINE Kind kindByName(const std::type_info& type) noexcept {
   const auto known = [](Kind kind, const std::type_info& knownType) {
@@ -142,7 +142,8 @@ Kind kindOf(const Matrix<T>& m) noexcept {
 }
 
 // The view of kind, which m is, as that view; each calls visit(view, writable) and returns what
-// it returns, and otherwise (an exact matrix or anything else) returns otherwise.
+// it returns, and otherwise (an exact matrix or anything else) returns otherwise. Declared
+// inline, which g++ weighs: the general step of resolving then takes it in, visit and all.
 template <typename T, typename Visit, typename Result>
 inline Result onView(const Matrix<T>& m, Kind kind, Visit visit, Result otherwise) {
   switch (kind) {
@@ -206,7 +207,8 @@ struct StridedAccess {
   // Resolves every matrix once, at the start of an operation, into resolvedOperands, in one pass:
   // direct when all are exact (a type from a library loaded apart is known by name here), strided
   // when all resolve, and calls at the first that does not. The first is resolved as written when
-  // firstWritten: a read-only view there must refuse.
+  // firstWritten: a read-only view there must refuse. Declared inline, which g++ weighs: it then
+  // takes this into dispatch.
   template <typename... Matrices>
   static inline Reach resolveAll(bool firstWritten, Resolved& resolvedOperands,
                                  const Matrices&... matrices) {
@@ -259,10 +261,11 @@ struct StridedAccess {
     const Step step = detail::onView(
         m, kind,
         [&](const auto& view, bool writable) {
+          // A read-only view under a writable one refuses through the calls.
           if (!writable && underWritableView) return Step::refused;
           const Matrix<T>& viewed = view.place.viewed();
           if (!detail::isExactMatrix(viewed)) return Step::general;
-          // In a local, which nothing else can reach, rather than through found.
+          // Built in a local, which no store through found can reach, and stored once.
           StridedHandle<T, T> handle = whole(viewed);
           if (!view.place.narrow(handle)) return Step::refused;
           found = handle;
