@@ -270,12 +270,13 @@ TEST(DispatchPathTest, ViewsOfViewsAnyNumberDeepAreResolved) {
          return describe(Matrix<int>(outer));
        },
        resolved},
-      {"transposed over block over read-only",
+      {"transposed over block over read-only, which refuses the write",
        [](Matrix<int>& m, Path& path) {
          ReadOnlyTransposedView<int> inner(m);
          BlockView<int> block(inner, 1, 1, 4, 2);
          TransposedView<int> outer(block);
          path = pathFor<int>(outer);
+         outer.rowSwap(1, 2);
          return describe(Matrix<int>(outer));
        },
        Path::Virtual},
