@@ -341,9 +341,10 @@ BENCHMARK_CAPTURE(EigenDense, Multiply,
     ->Unit(benchmark::kMicrosecond);
 #endif
 
-// Operations on the library's views of exact matrices, at n = 100, against the same loops over
-// strided arrays: what reaching views as strided arrays leaves of the cost of a view. Blocks are
-// n x n, at (n / 2 + 1, n / 2 + 1) of 2n x 2n matrices.
+// Operations on the library's views of exact matrices, at n = 10 and 100, against the same loops
+// over strided arrays: what reaching views as strided arrays leaves of the cost of a view, the
+// cost per call showing at n = 10, that per element at n = 100. Blocks are n x n, at
+// (n / 2 + 1, n / 2 + 1) of 2n x 2n matrices.
 namespace {
 
 using reference::atRunTime;
@@ -360,26 +361,28 @@ Strided<const int> centreBlock(const RawMatrix& g) {
   return reference::block(whole(g), n / 2, n / 2, n, n);
 }
 
+void viewSizes(benchmark::internal::Benchmark* b) { b->Arg(10)->Arg(100); }
+
 }  // namespace
 
 // The product with a transposed view, beside the transpose copied first, which the view avoids.
 BENCHMARK_CAPTURE(LibraryViews, TransposedViewProduct, ViewOperands::square,
                   [](const Matrix<int>& a, Matrix<int>& b) { return a * TransposedView<int>(b); })
-    ->Arg(100);
+    ->Apply(viewSizes);
 BENCHMARK_CAPTURE(ReferenceStrided, TransposedViewProduct, ViewOperands::square,
                   [](const RawMatrix& a, const RawMatrix& b) {
                     return reference::multiply(atRunTime(whole(a)),
                                                atRunTime(reference::transposed(whole(b))));
                   })
-    ->Arg(100);
+    ->Apply(viewSizes);
 BENCHMARK_CAPTURE(LibraryViews, TransposeCopyProduct, ViewOperands::square,
                   [](const Matrix<int>& a, const Matrix<int>& b) { return a * b.transpose(); })
-    ->Arg(100);
+    ->Apply(viewSizes);
 BENCHMARK_CAPTURE(ReferenceStrided, TransposeCopyProduct, ViewOperands::square,
                   [](const RawMatrix& a, const RawMatrix& b) {
                     return reference::multiply(a, reference::transpose(b));
                   })
-    ->Arg(100);
+    ->Apply(viewSizes);
 
 BENCHMARK_CAPTURE(LibraryViews, BlockSum, ViewOperands::doubled,
                   [](Matrix<int>& a, Matrix<int>& b) {
@@ -387,25 +390,38 @@ BENCHMARK_CAPTURE(LibraryViews, BlockSum, ViewOperands::doubled,
                     return BlockView<int>(a, n / 2 + 1, n / 2 + 1, n, n) +
                            BlockView<int>(b, n / 2 + 1, n / 2 + 1, n, n);
                   })
-    ->Arg(100);
+    ->Apply(viewSizes);
 BENCHMARK_CAPTURE(ReferenceStrided, BlockSum, ViewOperands::doubled,
                   [](const RawMatrix& a, const RawMatrix& b) {
                     return reference::add(atRunTime(centreBlock(a)), atRunTime(centreBlock(b)));
                   })
-    ->Arg(100);
+    ->Apply(viewSizes);
+// The same with a read-only block on the left: two kinds of view in one operation.
+BENCHMARK_CAPTURE(LibraryViews, ReadOnlyBlockSum, ViewOperands::doubled,
+                  [](const Matrix<int>& a, Matrix<int>& b) {
+                    const int n = a.getRows() / 2;
+                    return ReadOnlyBlockView<int>(a, n / 2 + 1, n / 2 + 1, n, n) +
+                           BlockView<int>(b, n / 2 + 1, n / 2 + 1, n, n);
+                  })
+    ->Apply(viewSizes);
+BENCHMARK_CAPTURE(ReferenceStrided, ReadOnlyBlockSum, ViewOperands::doubled,
+                  [](const RawMatrix& a, const RawMatrix& b) {
+                    return reference::add(atRunTime(centreBlock(a)), atRunTime(centreBlock(b)));
+                  })
+    ->Apply(viewSizes);
 
 // A column operation: row 1 += 3 x row 2 of the transposed view.
 BENCHMARK_CAPTURE(LibraryViews, TransposedViewRowAdd, ViewOperands::square,
                   [](Matrix<int>& a, const Matrix<int>&) {
                     TransposedView<int>(a).rowAdd(1, 2, 3);
                   })
-    ->Arg(100);
+    ->Apply(viewSizes);
 BENCHMARK_CAPTURE(ReferenceStrided, TransposedViewRowAdd, ViewOperands::square,
                   [](RawMatrix& a, const RawMatrix&) {
                     reference::rowAdd(atRunTime(reference::transposed(whole(a))), atRunTime(0),
                                       atRunTime(1), atRunTime(3));
                   })
-    ->Arg(100);
+    ->Apply(viewSizes);
 
 // A copy of a transposed view of a block.
 BENCHMARK_CAPTURE(LibraryViews, ViewOfViewCopy, ViewOperands::doubled,
@@ -414,35 +430,35 @@ BENCHMARK_CAPTURE(LibraryViews, ViewOfViewCopy, ViewOperands::doubled,
                     BlockView<int> block(a, n / 2 + 1, n / 2 + 1, n, n);
                     return Matrix<int>(TransposedView<int>(block));
                   })
-    ->Arg(100);
+    ->Apply(viewSizes);
 BENCHMARK_CAPTURE(ReferenceStrided, ViewOfViewCopy, ViewOperands::doubled,
                   [](const RawMatrix& a, const RawMatrix&) {
                     return reference::copyOf(atRunTime(reference::transposed(centreBlock(a))));
                   })
-    ->Arg(100);
+    ->Apply(viewSizes);
 
 // Predicates that read every element: the view equals the matrix, and the matrix is zero.
 BENCHMARK_CAPTURE(LibraryViews, ReadOnlyTransposedEquals, ViewOperands::andItsTranspose,
                   [](const Matrix<int>& a, const Matrix<int>& b) {
                     return ReadOnlyTransposedView<int>(a).equals(b);
                   })
-    ->Arg(100);
+    ->Apply(viewSizes);
 BENCHMARK_CAPTURE(ReferenceStrided, ReadOnlyTransposedEquals, ViewOperands::andItsTranspose,
                   [](const RawMatrix& a, const RawMatrix& b) {
                     return reference::equals(atRunTime(reference::transposed(whole(a))),
                                              atRunTime(whole(b)));
                   })
-    ->Arg(100);
+    ->Apply(viewSizes);
 BENCHMARK_CAPTURE(LibraryViews, ReadOnlyTransposedIsZero, ViewOperands::zeroAndSquare,
                   [](const Matrix<int>& a, const Matrix<int>&) {
                     return ReadOnlyTransposedView<int>(a).isZero();
                   })
-    ->Arg(100);
+    ->Apply(viewSizes);
 BENCHMARK_CAPTURE(ReferenceStrided, ReadOnlyTransposedIsZero, ViewOperands::zeroAndSquare,
                   [](const RawMatrix& a, const RawMatrix&) {
                     return reference::isZero(atRunTime(reference::transposed(whole(a))));
                   })
-    ->Arg(100);
+    ->Apply(viewSizes);
 
 // Assignment into a block: a snapshot of the source, then its values copied into the block.
 BENCHMARK_CAPTURE(LibraryViews, BlockAssign, ViewOperands::doubledAndSquare,
@@ -450,12 +466,12 @@ BENCHMARK_CAPTURE(LibraryViews, BlockAssign, ViewOperands::doubledAndSquare,
                     const int n = b.getRows();
                     BlockView<int>(a, n / 2 + 1, n / 2 + 1, n, n) = b;
                   })
-    ->Arg(100);
+    ->Apply(viewSizes);
 BENCHMARK_CAPTURE(ReferenceStrided, BlockAssign, ViewOperands::doubledAndSquare,
                   [](RawMatrix& a, const RawMatrix& b) {
                     reference::assign(atRunTime(centreBlock(a)), b);
                   })
-    ->Arg(100);
+    ->Apply(viewSizes);
 
 // The workload program's run and the reference program's, called as those programs call them.
 BENCHMARK_CAPTURE(Library, Workload, workload::run)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Instructions of each operation on the library's views of exact matrices at n = 100
+# Instructions of each operation on the library's views of exact matrices at n = 10 and 100
 # (LibraryViews/* of bench/matrix_bench.cpp) against the same loops over strided raw arrays
 # (ReferenceStrided/*, bench/reference_matrix.h), with g++ and clang++ built the way a user types
 # it. Callgrind counts only the measured call, in one run with 1 call and one with 1 + K calls;
@@ -9,9 +9,12 @@
 # The reference's loops take their steps and the operation's arguments as values known only at
 # run time, as the library's do. The last two columns are a second build of the reference in
 # which the compiler sees them (-DMATRIX_BENCH_REFERENCE_CONSTANTS), and folds a step of 1 and
-# literal arguments into the loops.
+# literal arguments into the loops. At n = 10 the table shows mostly what a call costs before its
+# loops (recognising and resolving the views), at n = 100 mostly what its loops cost.
 #
-#   bench/views.sh [--flags FLAGS] [--calls K] [--jobs N] [--out DIR]
+#   bench/views.sh [--n "N ..."] [--flags FLAGS] [--calls K] [--jobs N] [--out DIR]
+#     --n "N ..."    the sizes, one table each (default "10 100"; each must be an Arg of the
+#                    view benchmarks)
 #     --flags FLAGS  what the compilers get besides the compiler (default "-std=c++17 -O2")
 #     --calls K      calls counted beyond the first (default 10)
 #     --jobs N       callgrind runs at once (default: one per core)
@@ -19,12 +22,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+sizes="10 100"
 flags="-std=c++17 -O2"
 calls=10
 parallel=$(nproc)
 out=build/views
 while (($#)); do
   case "$1" in
+    --n) sizes="$2"; shift 2 ;;
     --flags) flags="$2"; shift 2 ;;
     --calls) calls="$2"; shift 2 ;;
     --jobs) parallel="$2"; shift 2 ;;
@@ -35,6 +40,8 @@ done
 command -v valgrind >/dev/null ||
   { echo "valgrind is needed (apt-get install valgrind)" >&2; exit 2; }
 ((calls >= 1)) || { echo "--calls must be at least 1" >&2; exit 2; }
+read -ra sizes <<<"$sizes"
+((${#sizes[@]})) || { echo "--n needs at least one size" >&2; exit 2; }
 
 compilers=(g++ clang++)
 rm -rf "${out:?}"
@@ -81,17 +88,25 @@ operations=()
 while read -r run; do
   operation="${run#LibraryViews/}"
   operations+=("${operation%/*}")
-done < <("$out/g++/matrix_bench" --benchmark_list_tests --benchmark_filter='^LibraryViews/.*/100$')
+done < <("$out/g++/matrix_bench" --benchmark_list_tests \
+  --benchmark_filter="^LibraryViews/.*/${sizes[0]}\$")
 # Count file name|program|side, for each operation.
 measured=("library|matrix_bench|LibraryViews" "reference|matrix_bench|ReferenceStrided"
   "constants|constants|ReferenceStrided")
+for n in "${sizes[@]}"; do
+  runs=$("$out/g++/matrix_bench" --benchmark_list_tests --benchmark_filter="^LibraryViews/.*/$n\$")
+  [[ -n $runs ]] ||
+    { echo "no view benchmark runs at n = $n (see bench/matrix_bench.cpp)" >&2; exit 2; }
+done
 for cxx in "${compilers[@]}"; do
   for operation in "${operations[@]}"; do
-    for entry in "${measured[@]}"; do
-      IFS='|' read -r name program side <<<"$entry"
-      for repetitions in 1 $((calls + 1)); do
-        spawn count "$out/$cxx/$name.$operation.$repetitions" "$out/$cxx/$program" \
-          "$side/$operation/100" "$repetitions"
+    for n in "${sizes[@]}"; do
+      for entry in "${measured[@]}"; do
+        IFS='|' read -r name program side <<<"$entry"
+        for repetitions in 1 $((calls + 1)); do
+          spawn count "$out/$cxx/$name.$operation.$n.$repetitions" "$out/$cxx/$program" \
+            "$side/$operation/$n" "$repetitions"
+        done
       done
     done
   done
@@ -111,17 +126,19 @@ per_call() {
   echo $(((more - once) / calls))
 }
 
-printf '\n=== results: instructions of one call at n = 100, %s\n\n' "$flags"
-echo "| operation | compiler | library | reference | ratio | reference, constants seen | ratio |"
-echo "|---|---|---:|---:|---:|---:|---:|"
-for operation in "${operations[@]}"; do
-  for cxx in "${compilers[@]}"; do
-    library=$(per_call "$out/$cxx/library.$operation")
-    reference=$(per_call "$out/$cxx/reference.$operation")
-    constants=$(per_call "$out/$cxx/constants.$operation")
-    awk -v op="$operation" -v cxx="$cxx $("$cxx" -dumpversion)" -v l="$library" -v r="$reference" \
-      -v c="$constants" 'BEGIN {
-        printf "| %s | %s | %.0f | %.0f | %.2f | %.0f | %.2f |\n", op, cxx, l, r, l / r, c, l / c
-      }'
+for n in "${sizes[@]}"; do
+  printf '\n=== results: instructions of one call at n = %s, %s\n\n' "$n" "$flags"
+  echo "| operation | compiler | library | reference | ratio | reference, constants seen | ratio |"
+  echo "|---|---|---:|---:|---:|---:|---:|"
+  for operation in "${operations[@]}"; do
+    for cxx in "${compilers[@]}"; do
+      library=$(per_call "$out/$cxx/library.$operation.$n")
+      reference=$(per_call "$out/$cxx/reference.$operation.$n")
+      constants=$(per_call "$out/$cxx/constants.$operation.$n")
+      awk -v op="$operation" -v cxx="$cxx $("$cxx" -dumpversion)" -v l="$library" \
+        -v r="$reference" -v c="$constants" 'BEGIN {
+          printf "| %s | %s | %.0f | %.0f | %.2f | %.0f | %.2f |\n", op, cxx, l, r, l / r, c, l / c
+        }'
+    done
   done
 done

@@ -30,17 +30,22 @@ template <typename T, typename Produced, bool firstWritten, typename Operation,
           typename... Matrices>
 decltype(auto) dispatchOn(Operation&& operation, const Matrices&... matrices) {
   constexpr bool arithmeticElements = std::is_arithmetic_v<T> && std::is_arithmetic_v<Produced>;
-  if (arithmeticElements) {
-    const Kind kinds[] = {detail::kindOf<T>(matrices)...};
-    bool allExact = true;
-    for (const Kind kind : kinds) allExact = allExact && kind == Kind::matrix;
-    if (allExact) return operation(DirectAccess<T>{});
-    if constexpr (sizeof...(Matrices) <= StridedAccess<T>::maxOperands) {
-      StridedAccess<T> strided;
-      if (strided.resolveAll(firstWritten, kinds, matrices...)) {
-        return detail::runStrided<T>(operation, strided);
+  // Without RTTI no matrix can be told from a subclass.
+  if (arithmeticElements && MATRIX_HAS_RTTI) {
+    // One comparison per exact operand decides nearly every call.
+    Reach reach = Reach::direct;
+    if (!(detail::isExactMatrix<T>(matrices) && ...)) {
+      if constexpr (sizeof...(Matrices) <= StridedAccess<T>::maxOperands) {
+        typename StridedAccess<T>::Resolved resolved;
+        reach = StridedAccess<T>::resolveAll(firstWritten, resolved, matrices...);
+        if (reach == Reach::strided) {
+          return detail::runStrided<T>(operation, StridedAccess<T>(resolved));
+        }
+      } else if (!((detail::kindOf<T>(matrices) == Kind::matrix) && ...)) {
+        reach = Reach::calls;
       }
     }
+    if (reach == Reach::direct) return operation(DirectAccess<T>{});
   }
   return operation(VirtualAccess<T>{});
 }

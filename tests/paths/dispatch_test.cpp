@@ -7,15 +7,29 @@
 #include <matrix/Views.h>
 
 #include <climits>
+#include <cstring>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <typeinfo>
 
 #include "path_of.h"
 #include "support/matrix_element_types.h"
 #include "support/matrix_implementations.h"
 #include "support/matrix_test_common.h"
 #include "support/matrix_test_doubles.h"
+
+// A user's class whose type name is as long as the library's transposed view's, and differs from
+// it in one letter: only its name can tell it from the view. Outside any unnamed namespace, whose
+// names are longer.
+namespace matriy::views {
+template <typename T>
+class TransposedView : public Matrix<T> {
+ public:
+  TransposedView() : Matrix<T>(2, 2) {}
+  using Matrix<T>::operator=;
+};
+}  // namespace matriy::views
 
 namespace {
 
@@ -153,6 +167,128 @@ TEST(DispatchPathTest, OnlyOperandsThatAreAllExactTakeTheDirectPath) {
   for (const PathCase& c : pathCases) {
     SCOPED_TRACE(c.name);
     EXPECT_STREQ(nameOf(c.path()), nameOf(c.expected));
+  }
+}
+
+// The library's views are known by their types' addresses, and else by name, which may be as long
+// as a view's: a user's class so named takes the calls all the same.
+TEST(DispatchPathTest, AUsersClassNamedLikeAViewTakesTheVirtualPath) {
+  const matriy::views::TransposedView<int> lookalike;
+  ASSERT_EQ(std::strlen(typeid(lookalike).name()), std::strlen(typeid(TransposedView<int>).name()));
+  const Matrix<int> plain(2, 2);
+  EXPECT_STREQ(nameOf(pathFor<int>(lookalike)), nameOf(Path::Virtual));
+  EXPECT_STREQ(nameOf(pathFor<int>(plain, lookalike)), nameOf(Path::Virtual));
+  EXPECT_STREQ(nameOf(pathFor<int>(ReadOnlyTransposedView<int>(lookalike))), nameOf(Path::Virtual));
+}
+
+#if MATRIX_HAS_RTTI && defined(__GLIBCXX__)
+// The name of a type, held apart from the type's own.
+struct NameCopy {
+  std::string text;
+};
+
+// A type_info object of a type that a library loaded apart from the program brings, which has its
+// own copy of the name: only the name can tell which type it is.
+class LoadedApart : private NameCopy, public std::type_info {
+ public:
+  explicit LoadedApart(const std::string& typeName)
+      : NameCopy{typeName}, std::type_info(NameCopy::text.c_str()) {}
+};
+
+TEST(DispatchPathTest, TypesFromALibraryLoadedApartAreKnownByName) {
+  using matrix::detail::Kind;
+  const auto nameOfType = [](const std::type_info& type) { return std::string(type.name()); };
+  std::string oneLetterOff = nameOfType(typeid(BlockView<int>));
+  oneLetterOff.back() = oneLetterOff.back() == 'E' ? 'F' : 'E';
+  struct NameCase {
+    const char* name;
+    std::string typeName;
+    Kind expected;
+  };
+  const NameCase nameCases[] = {
+      {"Matrix", nameOfType(typeid(Matrix<int>)), Kind::matrix},
+      {"TransposedView", nameOfType(typeid(TransposedView<int>)), Kind::transposedView},
+      {"BlockView", nameOfType(typeid(BlockView<int>)), Kind::blockView},
+      {"ReadOnlyTransposedView", nameOfType(typeid(ReadOnlyTransposedView<int>)),
+       Kind::readOnlyTransposedView},
+      {"ReadOnlyBlockView", nameOfType(typeid(ReadOnlyBlockView<int>)), Kind::readOnlyBlockView},
+      {"a view of another element type", nameOfType(typeid(BlockView<long>)), Kind::other},
+      {"as long as a view's name, one letter off", oneLetterOff, Kind::other},
+      {"a view's name cut short", nameOfType(typeid(BlockView<int>)).substr(1), Kind::other},
+      {"a user's class", nameOfType(typeid(matrix_test::ForwardingMatrix<int>)), Kind::other},
+  };
+  for (const NameCase& c : nameCases) {
+    SCOPED_TRACE(c.name);
+    const LoadedApart type(c.typeName);
+    ASSERT_NE(type.name(), c.typeName.c_str());
+    EXPECT_EQ(static_cast<int>(matrix::detail::kindOfType<int>(type)),
+              static_cast<int>(c.expected));
+  }
+}
+#endif
+
+// A view of a view is resolved through the matrices it views, any number deep; a read-only view
+// met under a writable one sends it to the calls. Either way it acts as on a forwarding subclass.
+TEST(DispatchPathTest, ViewsOfViewsAnyNumberDeepAreResolved) {
+  const Path resolved = MATRIX_HAS_RTTI ? Path::Strided : Path::Virtual;
+  const Matrix<int> values{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}};
+  // Each run makes its chain over m, tells the path an operation on it takes, and returns what it
+  // reads, having written through it where it may.
+  using ChainRun = std::function<std::string(Matrix<int>&, Path&)>;
+  struct ChainCase {
+    const char* name;
+    ChainRun run;
+    Path expected;
+  };
+  const ChainCase chainCases[] = {
+      {"transposed, block, transposed",
+       [](Matrix<int>& m, Path& path) {
+         TransposedView<int> inner(m);
+         BlockView<int> block(inner, 2, 1, 3, 2);
+         TransposedView<int> outer(block);
+         path = pathFor<int>(outer);
+         outer.rowAdd(1, 2, 10);
+         return describe(Matrix<int>(outer));
+       },
+       resolved},
+      {"block, block, block, beside its matrix",
+       [](Matrix<int>& m, Path& path) {
+         BlockView<int> first(m, 1, 2, 3, 3);
+         BlockView<int> second(first, 2, 1, 2, 3);
+         BlockView<int> third(second, 1, 2, 2, 2);
+         path = pathFor<int>(third, m);
+         third.rowMultiply(2, -1);
+         return describe(third.add(third));
+       },
+       resolved},
+      {"read-only over block over transposed",
+       [](Matrix<int>& m, Path& path) {
+         TransposedView<int> inner(m);
+         BlockView<int> block(inner, 1, 1, 4, 2);
+         const ReadOnlyTransposedView<int> outer(block);
+         path = pathFor<int>(outer);
+         return describe(Matrix<int>(outer));
+       },
+       resolved},
+      {"transposed over block over read-only, which refuses the write",
+       [](Matrix<int>& m, Path& path) {
+         ReadOnlyTransposedView<int> inner(m);
+         BlockView<int> block(inner, 1, 1, 4, 2);
+         TransposedView<int> outer(block);
+         path = pathFor<int>(outer);
+         outer.rowSwap(1, 2);
+         return describe(Matrix<int>(outer));
+       },
+       Path::Virtual},
+  };
+  for (const ChainCase& c : chainCases) {
+    SCOPED_TRACE(c.name);
+    Matrix<int> exact(values);
+    Path path = Path::Direct;
+    const std::string strided = observe([&] { return c.run(exact, path); }, {&exact});
+    EXPECT_STREQ(nameOf(path), nameOf(c.expected));
+    matrix_test::ForwardingMatrix<int> forwarding(values);
+    EXPECT_EQ(observe([&] { return c.run(forwarding, path); }, {&forwarding}), strided);
   }
 }
 
