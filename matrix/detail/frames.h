@@ -88,6 +88,28 @@ MATRIX_ALWAYS_INLINE bool eachPosition(RowBound rowBound, ColBound colBound, Vis
   });
 }
 
+template <typename Handle>
+constexpr bool isStridedHandle = false;
+template <typename T, typename Element>
+constexpr bool isStridedHandle<StridedHandle<T, Element>> = true;
+
+// Runs loop, whose inner loop runs along the given step of each handle (Step::col along a row,
+// Step::row down a column). On the strided path it is called in one of two places: where each of
+// those steps is 1, and otherwise. In the first the compilers know that the steps are 1, as they
+// know an exact matrix's column step, and compile the pointer walk of a user's loop, which they
+// vectorise. Both run the same loop with the same steps, so what is read and written, and in
+// which order, cannot differ. Every chain of the library's views over a row-major array has one
+// step equal to 1: the column step after an even number of transposes, the row step after an odd
+// number. The other paths call loop once.
+template <Step... steps, typename Loop, typename... Handles>
+MATRIX_ALWAYS_INLINE decltype(auto) contiguous(Loop loop, const Handles&... handles) {
+  static_assert(sizeof...(steps) == sizeof...(Handles), "one step for each handle");
+  if constexpr ((isStridedHandle<Handles> && ...)) {
+    if ((handles.template isUnit<steps>() && ...)) return loop();
+  }
+  return loop();
+}
+
 // A matrix's row and column count.
 struct Shape {
   int rows;
@@ -168,12 +190,16 @@ Matrix<T> combine(const Matrix<T>& a, const Matrix<T>& b, const char* mismatchTe
         const auto right = access.read(b);
         const auto shape = detail::commonShape(left, right);
         if (!shape) detail::fail(mismatchText);
-        return detail::build<T>(access, shape->rows, shape->cols, left.rowBound(), left.colBound(),
-                                [&](int i, int j) MATRIX_INLINE_LAMBDA {
-                                  const T mine = left.get(i, j);
-                                  const T theirs = right.get(i, j);
-                                  return detail::applyWrapping(mine, theirs, operation);
-                                });
+        return detail::contiguous<Step::col, Step::col>(
+            [&]() MATRIX_INLINE_LAMBDA {
+              return detail::build<T>(access, shape->rows, shape->cols, left.rowBound(),
+                                      left.colBound(), [&](int i, int j) MATRIX_INLINE_LAMBDA {
+                                        const T mine = left.get(i, j);
+                                        const T theirs = right.get(i, j);
+                                        return detail::applyWrapping(mine, theirs, operation);
+                                      });
+            },
+            left, right);
       },
       a, b);
 }
