@@ -323,17 +323,16 @@ class Matrix {
               [&](int i, int j) MATRIX_INLINE_LAMBDA {
                 T sum{};
                 using matrix::detail::Step;
-                matrix::detail::contiguous<Step::col, Step::row>(
-                    [&]() MATRIX_INLINE_LAMBDA {
-                      matrix::detail::countUp(left.colBound(), [&](int k) MATRIX_INLINE_LAMBDA {
-                        const T a = left.get(i, k);
-                        const T b = right.get(k, j);
-                        const T product =
-                            matrix::detail::applyWrapping(a, b, matrix::detail::Times{});
-                        sum = matrix::detail::applyWrapping(sum, product, matrix::detail::Plus{});
-                      });
+                matrix::detail::countUp(
+                    left.colBound(),
+                    [&](int k) MATRIX_INLINE_LAMBDA {
+                      const T a = left.get(i, k);
+                      const T b = right.get(k, j);
+                      const T product =
+                          matrix::detail::applyWrapping(a, b, matrix::detail::Times{});
+                      sum = matrix::detail::applyWrapping(sum, product, matrix::detail::Plus{});
                     },
-                    left, right);
+                    matrix::detail::unitSteps<Step::col, Step::row>(left, right));
                 return sum;
               });
         },

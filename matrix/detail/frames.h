@@ -62,6 +62,32 @@ MATRIX_ALWAYS_INLINE bool countUp(int bound, Visit visit) {
   return true;
 }
 
+// The same loop for a visit whose handles all step by 1 along it when unitSteps (see
+// contiguous), in a copy of its own for that case. Here rather than through contiguous, so that
+// a debugger finds the visit called from the frame around the loop, as from the loop above.
+template <typename Visit>
+MATRIX_ALWAYS_INLINE void countUp(int bound, Visit visit, bool unitSteps) {
+  Visit& each = visit;
+  if (unitSteps) {
+    for (int k = 0; k < bound; ++k) each(k + 1);
+  } else {
+    for (int k = 0; k < bound; ++k) each(k + 1);
+  }
+}
+
+// A bound that may change is asked anew, on the calls' path, where no step is known.
+template <typename Bound, typename Visit>
+MATRIX_ALWAYS_INLINE void countUp(Bound bound, Visit visit, bool /*unitSteps*/) {
+  Visit& each = visit;
+  for (int k = 1; k <= bound(); ++k) {
+    each(k);
+    if (k == std::numeric_limits<int>::max()) {
+      static_cast<void>(bound());
+      return;
+    }
+  }
+}
+
 // Every position of a rowCount x colCount shape in row-major order, rows outer, as two plain
 // loops: one exit for a visit that stops, which keeps compilers from working out afterwards
 // which loop it left.
@@ -108,6 +134,15 @@ MATRIX_ALWAYS_INLINE decltype(auto) contiguous(Loop loop, const Handles&... hand
     if ((handles.template isUnit<steps>() && ...)) return loop();
   }
   return loop();
+}
+
+template <Step... steps, typename... Handles>
+MATRIX_ALWAYS_INLINE bool unitSteps(const Handles&... handles) {
+  if constexpr ((isStridedHandle<Handles> && ...)) {
+    return (handles.template isUnit<steps>() && ...);
+  } else {
+    return false;
+  }
 }
 
 // A matrix's row and column count.
