@@ -136,6 +136,8 @@ MATRIX_ALWAYS_INLINE decltype(auto) contiguous(Loop loop, const Handles&... hand
   return loop();
 }
 
+// Whether the handles are all strided and each given step of theirs is 1, as contiguous tests
+// it; countUp takes the answer for a loop that runs inside another's visit.
 template <Step... steps, typename... Handles>
 MATRIX_ALWAYS_INLINE bool unitSteps(const Handles&... handles) {
   if constexpr ((isStridedHandle<Handles> && ...)) {
