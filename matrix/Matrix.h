@@ -322,12 +322,17 @@ class Matrix {
               access, resultRows, resultCols, left.rowBound(), right.colBound(),
               [&](int i, int j) MATRIX_INLINE_LAMBDA {
                 T sum{};
-                matrix::detail::countUp(left.colBound(), [&](int k) MATRIX_INLINE_LAMBDA {
-                  const T a = left.get(i, k);
-                  const T b = right.get(k, j);
-                  const T product = matrix::detail::applyWrapping(a, b, matrix::detail::Times{});
-                  sum = matrix::detail::applyWrapping(sum, product, matrix::detail::Plus{});
-                });
+                using matrix::detail::Step;
+                matrix::detail::countUp(
+                    left.colBound(),
+                    [&](int k) MATRIX_INLINE_LAMBDA {
+                      const T a = left.get(i, k);
+                      const T b = right.get(k, j);
+                      const T product =
+                          matrix::detail::applyWrapping(a, b, matrix::detail::Times{});
+                      sum = matrix::detail::applyWrapping(sum, product, matrix::detail::Plus{});
+                    },
+                    matrix::detail::unitSteps<Step::col, Step::row>(left, right));
                 return sum;
               });
         },

@@ -62,6 +62,32 @@ MATRIX_ALWAYS_INLINE bool countUp(int bound, Visit visit) {
   return true;
 }
 
+// The same loop for a visit whose handles all step by 1 along it when unitSteps (see
+// contiguous), in a copy of its own for that case. Here rather than through contiguous, so that
+// a debugger finds the visit called from the frame around the loop, as from the loop above.
+template <typename Visit>
+MATRIX_ALWAYS_INLINE void countUp(int bound, Visit visit, bool unitSteps) {
+  Visit& each = visit;
+  if (unitSteps) {
+    for (int k = 0; k < bound; ++k) each(k + 1);
+  } else {
+    for (int k = 0; k < bound; ++k) each(k + 1);
+  }
+}
+
+// A bound that may change is asked anew, on the calls' path, where no step is known.
+template <typename Bound, typename Visit>
+MATRIX_ALWAYS_INLINE void countUp(Bound bound, Visit visit, bool /*unitSteps*/) {
+  Visit& each = visit;
+  for (int k = 1; k <= bound(); ++k) {
+    each(k);
+    if (k == std::numeric_limits<int>::max()) {
+      static_cast<void>(bound());
+      return;
+    }
+  }
+}
+
 // Every position of a rowCount x colCount shape in row-major order, rows outer, as two plain
 // loops: one exit for a visit that stops, which keeps compilers from working out afterwards
 // which loop it left.
@@ -86,6 +112,39 @@ MATRIX_ALWAYS_INLINE bool eachPosition(RowBound rowBound, ColBound colBound, Vis
   return detail::countUp(rowBound, [&](int i) MATRIX_INLINE_LAMBDA {
     return detail::countUp(colBound, [&](int j) MATRIX_INLINE_LAMBDA { return visit(i, j); });
   });
+}
+
+template <typename Handle>
+constexpr bool isStridedHandle = false;
+template <typename T, typename Element>
+constexpr bool isStridedHandle<StridedHandle<T, Element>> = true;
+
+// Runs loop, whose inner loop runs along the given step of each handle (Step::col along a row,
+// Step::row down a column). On the strided path it is called in one of two places: where each of
+// those steps is 1, and otherwise. In the first the compilers know that the steps are 1, as they
+// know an exact matrix's column step, and compile the pointer walk of a user's loop, which they
+// vectorise. Both run the same loop with the same steps, so what is read and written, and in
+// which order, cannot differ. Every chain of the library's views over a row-major array has one
+// step equal to 1: the column step after an even number of transposes, the row step after an odd
+// number. The other paths call loop once.
+template <Step... steps, typename Loop, typename... Handles>
+MATRIX_ALWAYS_INLINE decltype(auto) contiguous(Loop loop, const Handles&... handles) {
+  static_assert(sizeof...(steps) == sizeof...(Handles), "one step for each handle");
+  if constexpr ((isStridedHandle<Handles> && ...)) {
+    if ((handles.template isUnit<steps>() && ...)) return loop();
+  }
+  return loop();
+}
+
+// Whether the handles are all strided and each given step of theirs is 1, as contiguous tests
+// it; countUp takes the answer for a loop that runs inside another's visit.
+template <Step... steps, typename... Handles>
+MATRIX_ALWAYS_INLINE bool unitSteps(const Handles&... handles) {
+  if constexpr ((isStridedHandle<Handles> && ...)) {
+    return (handles.template isUnit<steps>() && ...);
+  } else {
+    return false;
+  }
 }
 
 // A matrix's row and column count.
@@ -168,12 +227,16 @@ Matrix<T> combine(const Matrix<T>& a, const Matrix<T>& b, const char* mismatchTe
         const auto right = access.read(b);
         const auto shape = detail::commonShape(left, right);
         if (!shape) detail::fail(mismatchText);
-        return detail::build<T>(access, shape->rows, shape->cols, left.rowBound(), left.colBound(),
-                                [&](int i, int j) MATRIX_INLINE_LAMBDA {
-                                  const T mine = left.get(i, j);
-                                  const T theirs = right.get(i, j);
-                                  return detail::applyWrapping(mine, theirs, operation);
-                                });
+        return detail::contiguous<Step::col, Step::col>(
+            [&]() MATRIX_INLINE_LAMBDA {
+              return detail::build<T>(access, shape->rows, shape->cols, left.rowBound(),
+                                      left.colBound(), [&](int i, int j) MATRIX_INLINE_LAMBDA {
+                                        const T mine = left.get(i, j);
+                                        const T theirs = right.get(i, j);
+                                        return detail::applyWrapping(mine, theirs, operation);
+                                      });
+            },
+            left, right);
       },
       a, b);
 }

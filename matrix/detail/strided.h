@@ -35,6 +35,9 @@ class ReadOnlyBlockView;
 
 namespace matrix::detail {
 
+// The steps of a strided array: col (colStep) along a row, row (rowStep) down a column.
+enum class Step { col, row };
+
 // A matrix reached as a strided array (a handle, see access.h): (row, col) is entry
 // (row - 1) x rowStep + (col - 1) x colStep from the (1, 1) element. An exact matrix is the
 // strided array of steps (cols, 1), and each view's place (places.h) narrows the strided array
@@ -46,6 +49,12 @@ struct StridedHandle : CountsReadOnce {
 
   std::ptrdiff_t offset(int row, int col) const {
     return MATRIX_DETAIL_ENTRY_INDEX(row, col, rowStep, colStep);
+  }
+
+  // Whether step is 1: a loop along it walks entries one after another.
+  template <Step step>
+  bool isUnit() const {
+    return (step == Step::col ? colStep : rowStep) == 1;
   }
 
   Element* origin;

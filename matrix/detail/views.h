@@ -161,9 +161,13 @@ class MatrixView : public Matrix<T> {
         [&](auto access) {
           const auto to = access.write(target);
           const auto from = access.read(values);
-          detail::eachPosition(rowCount, colCount, [&](int i, int j) MATRIX_INLINE_LAMBDA {
-            to.set(i, j, from.get(i, j));
-          });
+          detail::contiguous<detail::Step::col, detail::Step::col>(
+              [&]() MATRIX_INLINE_LAMBDA {
+                detail::eachPosition(rowCount, colCount, [&](int i, int j) MATRIX_INLINE_LAMBDA {
+                  to.set(i, j, from.get(i, j));
+                });
+              },
+              to, from);
         },
         target, values);
   }

@@ -220,4 +220,76 @@ TEST(StridedViewsTest, SharedElementsGiveWhatTheCallsGive) {
   }
 }
 
+// The loops that run along a step of 1 of every operand (a row of a block, a column of a
+// transposed view) and the same loops where a step is not 1, on views of an exact matrix
+// (strided) and of a forwarding one (the calls). The shapes are not square and every element
+// differs, so that an entry reached through the wrong step shows.
+TEST(StridedViewsTest, LoopsAlongEitherStepGiveWhatTheCallsGive) {
+  using Run = std::function<std::string(Matrix<int>&)>;
+  struct Case {
+    const char* name;
+    Run run;
+  };
+  const Case cases[] = {
+      // The product: a row of the left operand times a column of the right one.
+      {"a matrix times its transpose",
+       [](Matrix<int>& a) { return describe(a * TransposedView<int>(a)); }},
+      {"a block times a transposed block, whose row step is 1",
+       [](Matrix<int>& a) {
+         BlockView<int> right(a, 1, 2, 3, 4);
+         return describe(BlockView<int>(a, 2, 1, 3, 4) * TransposedView<int>(right));
+       }},
+      {"a block times a block, down its column by the row step",
+       [](Matrix<int>& a) {
+         return describe(BlockView<int>(a, 1, 1, 2, 4) * BlockView<int>(a, 1, 2, 4, 3));
+       }},
+      {"a transposed block times a matrix, along its row by the column step",
+       [](Matrix<int>& a) {
+         BlockView<int> left(a, 1, 2, 4, 3);
+         return describe(TransposedView<int>(left) * a);
+       }},
+      // Element-wise: a row of each operand.
+      {"a block + a block",
+       [](Matrix<int>& a) {
+         return describe(BlockView<int>(a, 1, 1, 3, 4) + BlockView<int>(a, 2, 2, 3, 4));
+       }},
+      {"a block - a matrix",
+       [](Matrix<int>& a) {
+         const Matrix<int> other{{1, -2, 3, -4}, {5, 6, 7, 8}, {-9, 10, 11, 12}};
+         return describe(BlockView<int>(a, 2, 2, 3, 4) - other);
+       }},
+      {"a block + a transposed block",
+       [](Matrix<int>& a) {
+         BlockView<int> tall(a, 1, 2, 4, 3);
+         return describe(BlockView<int>(a, 2, 1, 3, 4) + TransposedView<int>(tall));
+       }},
+      {"the hadamard product of transposed views",
+       [](Matrix<int>& a) {
+         return describe(matrix::hadamard(TransposedView<int>(a), TransposedView<int>(a)));
+       }},
+      // Assignment: a row of the target, written from a snapshot.
+      {"a block assigned",
+       [](Matrix<int>& a) {
+         BlockView<int>(a, 2, 2, 3, 4) = Matrix<int>{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}};
+         return std::string();
+       }},
+      {"a transposed block assigned from an overlapping block",
+       [](Matrix<int>& a) {
+         BlockView<int> block(a, 1, 1, 4, 3);
+         TransposedView<int> target(block);
+         target = BlockView<int>(a, 2, 2, 3, 4);
+         return std::string();
+       }},
+  };
+  const Matrix<int> values{
+      {1, 2, 3, 4, 5}, {-6, 7, -8, 9, -10}, {11, 12, 13, 14, 15}, {16, -17, 18, -19, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Matrix<int> exact(values);
+    const std::string strided = observe([&] { return c.run(exact); }, {&exact});
+    ForwardingMatrix<int> forwarding(values);
+    EXPECT_EQ(observe([&] { return c.run(forwarding); }, {&forwarding}), strided);
+  }
+}
+
 }  // namespace
