@@ -94,13 +94,19 @@ MATRIX_ALWAYS_INLINE void countUp(Bound bound, Visit visit, bool /*unitSteps*/) 
 template <typename Visit>
 MATRIX_ALWAYS_INLINE bool eachPosition(int rowCount, int colCount, Visit visit) {
   Visit& each = visit;
-  for (int i = 0; i < rowCount; ++i) {
-    for (int j = 0; j < colCount; ++j) {
-      if constexpr (std::is_void_v<decltype(each(i + 1, j + 1))>) {
-        each(i + 1, j + 1);
-      } else if (!each(i + 1, j + 1)) {
-        return false;
-      }
+  if constexpr (std::is_void_v<decltype(each(1, 1))>) {
+    for (int i = 0; i < rowCount; ++i) {
+      for (int j = 0; j < colCount; ++j) each(i + 1, j + 1);
+    }
+  } else {
+    // The inner loop tested at its end: g++ does not turn a loop with a second exit that way
+    // by itself, and pays a jump per element for it.
+    if (colCount <= 0) return true;
+    for (int i = 0; i < rowCount; ++i) {
+      int j = 0;
+      do {
+        if (!each(i + 1, j + 1)) return false;
+      } while (++j < colCount);
     }
   }
   return true;
