@@ -266,23 +266,23 @@ struct StridedAccess {
       found = whole(m);
       return kind;
     }
-    enum class Step { resolved, refused, general };
-    const Step step = detail::onView(
+    enum class Outcome { resolved, refused, general };
+    const Outcome outcome = detail::onView(
         m, kind,
         [&](const auto& view, bool writable) {
           // A read-only view under a writable one refuses through the calls.
-          if (!writable && underWritableView) return Step::refused;
+          if (!writable && underWritableView) return Outcome::refused;
           const Matrix<T>& viewed = view.place.viewed();
-          if (!detail::isExactMatrix(viewed)) return Step::general;
+          if (!detail::isExactMatrix(viewed)) return Outcome::general;
           // Built in a local, which no store through found can reach, and stored once.
           StridedHandle<T, T> handle = whole(viewed);
-          if (!view.place.narrow(handle)) return Step::refused;
+          if (!view.place.narrow(handle)) return Outcome::refused;
           found = handle;
-          return Step::resolved;
+          return Outcome::resolved;
         },
-        Step::general);
-    if (step == Step::resolved) return kind;
-    if (step == Step::refused) return Kind::other;
+        Outcome::general);
+    if (outcome == Outcome::resolved) return kind;
+    if (outcome == Outcome::refused) return Kind::other;
     return resolveGenerally(m, underWritableView, found);
   }
 
