@@ -310,9 +310,9 @@ class Matrix {
   /// Throws "multiply: incompatible matrices" unless getCols() equals other.getRows().
   [[nodiscard]] virtual Matrix multiply(const Matrix& other) const {
     return matrix::detail::dispatch<T>(
-        [&](auto access) {
-          const auto left = access.read(*this);
-          const auto right = access.read(other);
+        [](auto access, const Matrix& self, const Matrix& operand) {
+          const auto left = access.read(self);
+          const auto right = access.read(operand);
           const int innerCount = left.cols();
           const int otherRows = right.rows();
           if (innerCount != otherRows) matrix::detail::fail("multiply: incompatible matrices");

@@ -38,11 +38,13 @@
 // element access on the direct path, element arithmetic. MATRIX_INLINE_LAMBDA marks the lambdas
 // the frames run for each row, column and element, which are the operations' own code.
 //
-// In optimised builds clang forces both, which together keep the counts of the virtual path's
-// loops in registers; g++ gets nothing from them there and decides alone
-// (bench/inline_devices.sh counts both).
+// In optimised builds both compilers force both. With clang they keep the counts of the virtual
+// path's loops in registers. g++ devirtualises a call only on an object it can follow as a
+// parameter from a caller that knows its type: inlined before it looks, the frames and lambdas
+// leave the handles' pointers as the operation's parameters (bench/inline_devices.sh counts
+// both).
 //
-// Unoptimised, both compilers force both: there every layer would otherwise be a call at every
+// Unoptimised, both compilers force both too: there every layer would otherwise be a call at every
 // element, and a debug build would run many times the instructions of the same loops written
 // out (bench/debug_builds.sh prints the ratio). Code inlined unoptimised keeps
 // its lines and its variables, so a debugger still breaks and steps in Matrix's members, in
@@ -61,14 +63,14 @@
 #else
 #define MATRIX_ALWAYS_INLINE __attribute__((always_inline)) inline
 #endif
-#elif defined(__clang__)
+#elif defined(__GNUC__)
 #define MATRIX_ALWAYS_INLINE __attribute__((always_inline)) inline
 #else
 #define MATRIX_ALWAYS_INLINE inline
 #endif
 #endif
 #ifndef MATRIX_INLINE_LAMBDA
-#if defined(__clang__) || (defined(__GNUC__) && !defined(__OPTIMIZE__))
+#if defined(__GNUC__)
 #define MATRIX_INLINE_LAMBDA __attribute__((always_inline))
 #else
 #define MATRIX_INLINE_LAMBDA

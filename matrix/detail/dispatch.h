@@ -13,11 +13,31 @@
 
 namespace matrix::detail {
 
-// The strided body, out of line: inlined beside the other two it made operations too large for
-// g++ to inline into their callers, where it devirtualises a subclass whose type it can see.
-template <typename T, typename Operation>
-MATRIX_NOINLINE decltype(auto) runStrided(Operation& operation, const StridedAccess<T>& strided) {
-  return operation(strided);
+// Runs operation through access, handing it the matrices where it takes them: g++ devirtualises
+// a call only on an object that reaches the call as a parameter from a caller that knows its
+// type, and not on one read from a lambda's captures.
+template <typename Operation, typename Access, typename... Matrices>
+MATRIX_ALWAYS_INLINE decltype(auto) runOn(Operation& operation, Access access,
+                                          const Matrices&... matrices) {
+  if constexpr (std::is_invocable_v<Operation&, Access, const Matrices&...>) {
+    return operation(access, matrices...);
+  } else {
+    return operation(access);
+  }
+}
+
+// The direct and the strided bodies, out of line: inlined beside the body through the calls they
+// made operations too large for g++ to inline into their callers, where it devirtualises and
+// inlines the overrides of a subclass whose type it can see.
+template <typename T, typename Operation, typename... Matrices>
+MATRIX_NOINLINE decltype(auto) runDirect(Operation& operation, const Matrices&... matrices) {
+  return detail::runOn(operation, DirectAccess<T>{}, matrices...);
+}
+
+template <typename T, typename Operation, typename... Matrices>
+MATRIX_NOINLINE decltype(auto) runStrided(Operation& operation, const StridedAccess<T>& strided,
+                                          const Matrices&... matrices) {
+  return detail::runOn(operation, strided, matrices...);
 }
 
 // Decides once, before anything else, how an operation reaches the given matrices: directly,
@@ -28,25 +48,25 @@ MATRIX_NOINLINE decltype(auto) runStrided(Operation& operation, const StridedAcc
 // vtable.
 template <typename T, typename Produced, bool firstWritten, typename Operation,
           typename... Matrices>
-decltype(auto) dispatchOn(Operation&& operation, const Matrices&... matrices) {
+MATRIX_ALWAYS_INLINE decltype(auto) dispatchOn(Operation&& operation, const Matrices&... matrices) {
   constexpr bool arithmeticElements = std::is_arithmetic_v<T> && std::is_arithmetic_v<Produced>;
   if (arithmeticElements) {
     const Kind kinds[] = {detail::kindOf<T>(matrices)...};
     bool allExact = true;
     for (const Kind kind : kinds) allExact = allExact && kind == Kind::matrix;
-    if (allExact) return operation(DirectAccess<T>{});
+    if (allExact) return detail::runDirect<T>(operation, matrices...);
     if constexpr (sizeof...(Matrices) <= StridedAccess<T>::maxOperands) {
       StridedAccess<T> strided;
       if (strided.resolveAll(firstWritten, kinds, matrices...)) {
-        return detail::runStrided<T>(operation, strided);
+        return detail::runStrided<T>(operation, strided, matrices...);
       }
     }
   }
-  return operation(VirtualAccess<T>{});
+  return detail::runOn(operation, VirtualAccess<T>{}, matrices...);
 }
 
 template <typename T, typename Produced = T, typename Operation, typename... Matrices>
-decltype(auto) dispatch(Operation&& operation, const Matrices&... matrices) {
+MATRIX_ALWAYS_INLINE decltype(auto) dispatch(Operation&& operation, const Matrices&... matrices) {
   return detail::dispatchOn<T, Produced, false>(std::forward<Operation>(operation), matrices...);
 }
 
