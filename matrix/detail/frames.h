@@ -23,8 +23,8 @@ namespace matrix::detail {
 
 // The frame of a loop whose bound may change, as an override's may: k = 1, 2, ... while
 // k <= bound(), asking bound() before every step, the first included, and once more at the
-// end. After k = INT_MAX the test INT_MAX + 1 <= bound() fails for every bound, so bound() is
-// asked and the loop ends instead of overflowing k.
+// end. The test is done < bound() on the steps done so far, k - 1: after k = INT_MAX it fails
+// for every bound, so the loop ends there with no test of its own and k never overflows.
 //
 // A visit that returns bool stops its loop by returning false; the frame then returns false.
 // The frames call their visits through a reference: g++, inlining a visit at -O0, then keeps
@@ -32,15 +32,12 @@ namespace matrix::detail {
 template <typename Bound, typename Visit>
 MATRIX_ALWAYS_INLINE bool countUp(Bound bound, Visit visit) {
   Visit& each = visit;
-  for (int k = 1; k <= bound(); ++k) {
+  for (int done = 0; done < bound();) {
+    const int k = ++done;
     if constexpr (std::is_void_v<decltype(each(k))>) {
       each(k);
     } else if (!each(k)) {
       return false;
-    }
-    if (k == std::numeric_limits<int>::max()) {
-      static_cast<void>(bound());
-      return true;
     }
   }
   return true;
