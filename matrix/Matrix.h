@@ -141,7 +141,9 @@ class Matrix {
   /// both sides; no array changes hands. Swapping with itself keeps shape and values. Unlike a
   /// usual swap it can throw: it allocates, and get/set may be overridden.
   virtual void swap(Matrix& other) {  // NOLINT(bugprone-exception-escape)
-    matrix::detail::dispatch<T>([&](auto access) { exchange(access, other); }, *this, other);
+    matrix::detail::dispatch<T>(
+        [](auto access, Matrix& self, Matrix& theirs) { self.exchange(access, theirs); }, *this,
+        other);
   }
 
   /// The element at (row, col). Throws "get: OOB row" unless 1 <= row <= getRows() and row is

@@ -18,8 +18,8 @@ namespace matrix::detail {
 // type, and not on one read from a lambda's captures.
 template <typename Operation, typename Access, typename... Matrices>
 MATRIX_ALWAYS_INLINE decltype(auto) runOn(Operation& operation, Access access,
-                                          const Matrices&... matrices) {
-  if constexpr (std::is_invocable_v<Operation&, Access, const Matrices&...>) {
+                                          Matrices&... matrices) {
+  if constexpr (std::is_invocable_v<Operation&, Access, Matrices&...>) {
     return operation(access, matrices...);
   } else {
     return operation(access);
@@ -30,13 +30,13 @@ MATRIX_ALWAYS_INLINE decltype(auto) runOn(Operation& operation, Access access,
 // made operations too large for g++ to inline into their callers, where it devirtualises and
 // inlines the overrides of a subclass whose type it can see.
 template <typename T, typename Operation, typename... Matrices>
-MATRIX_NOINLINE decltype(auto) runDirect(Operation& operation, const Matrices&... matrices) {
+MATRIX_NOINLINE decltype(auto) runDirect(Operation& operation, Matrices&... matrices) {
   return detail::runOn(operation, DirectAccess<T>{}, matrices...);
 }
 
 template <typename T, typename Operation, typename... Matrices>
 MATRIX_NOINLINE decltype(auto) runStrided(Operation& operation, const StridedAccess<T>& strided,
-                                          const Matrices&... matrices) {
+                                          Matrices&... matrices) {
   return detail::runOn(operation, strided, matrices...);
 }
 
@@ -48,7 +48,7 @@ MATRIX_NOINLINE decltype(auto) runStrided(Operation& operation, const StridedAcc
 // vtable.
 template <typename T, typename Produced, bool firstWritten, typename Operation,
           typename... Matrices>
-MATRIX_ALWAYS_INLINE decltype(auto) dispatchOn(Operation&& operation, const Matrices&... matrices) {
+MATRIX_ALWAYS_INLINE decltype(auto) dispatchOn(Operation&& operation, Matrices&... matrices) {
   constexpr bool arithmeticElements = std::is_arithmetic_v<T> && std::is_arithmetic_v<Produced>;
   if (arithmeticElements) {
     const Kind kinds[] = {detail::kindOf<T>(matrices)...};
@@ -66,7 +66,7 @@ MATRIX_ALWAYS_INLINE decltype(auto) dispatchOn(Operation&& operation, const Matr
 }
 
 template <typename T, typename Produced = T, typename Operation, typename... Matrices>
-MATRIX_ALWAYS_INLINE decltype(auto) dispatch(Operation&& operation, const Matrices&... matrices) {
+MATRIX_ALWAYS_INLINE decltype(auto) dispatch(Operation&& operation, Matrices&... matrices) {
   return detail::dispatchOn<T, Produced, false>(std::forward<Operation>(operation), matrices...);
 }
 
