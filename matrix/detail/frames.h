@@ -155,14 +155,15 @@ MATRIX_ALWAYS_INLINE Matrix<T> mapElements(const Matrix<T>& m, ValueOf valueOf) 
 }
 
 // The frame of add, subtract and hadamard: a's rows are compared with b's before the columns are
-// asked for, and a's element is read before b's.
+// asked for, and a's element is read before b's. Inline, with the matrices handed to the body as
+// parameters, so that g++ can take it into the caller and devirtualise there.
 template <typename T, typename Operation>
-Matrix<T> combine(const Matrix<T>& a, const Matrix<T>& b, const char* mismatchText,
-                  Operation operation) {
+inline Matrix<T> combine(const Matrix<T>& a, const Matrix<T>& b, const char* mismatchText,
+                         Operation operation) {
   return detail::dispatch<T>(
-      [&](auto access) {
-        const auto left = access.read(a);
-        const auto right = access.read(b);
+      [&](auto access, const Matrix<T>& first, const Matrix<T>& second) {
+        const auto left = access.read(first);
+        const auto right = access.read(second);
         const auto shape = detail::commonShape(left, right);
         if (!shape) detail::fail(mismatchText);
         return detail::build<T>(access, shape->rows, shape->cols, left.rowBound(), left.colBound(),
