@@ -140,7 +140,7 @@ class Matrix {
   /// Exchanges shape and values with other by copying elements through get/set and resizing
   /// both sides; no array changes hands. Swapping with itself keeps shape and values. Unlike a
   /// usual swap it can throw: it allocates, and get/set may be overridden.
-  virtual void swap(Matrix& other) {  // NOLINT(bugprone-exception-escape)
+  MATRIX_INLINE_OPERATION virtual void swap(Matrix& other) {  // NOLINT(bugprone-exception-escape)
     matrix::detail::dispatch<T>(
         [](auto access, Matrix& self, Matrix& theirs) { self.exchange(access, theirs); }, *this,
         other);
@@ -310,7 +310,7 @@ class Matrix {
 
   /// The getRows() x other.getCols() product, this on the left, by the naive i-j-k loop.
   /// Throws "multiply: incompatible matrices" unless getCols() equals other.getRows().
-  [[nodiscard]] virtual Matrix multiply(const Matrix& other) const {
+  [[nodiscard]] MATRIX_INLINE_OPERATION virtual Matrix multiply(const Matrix& other) const {
     return matrix::detail::dispatch<T>(
         [](auto access, const Matrix& self, const Matrix& operand) {
           const auto left = access.read(self);
@@ -337,10 +337,10 @@ class Matrix {
   }
 
   /// The getCols() x getRows() matrix whose (i, j) is this matrix's (j, i).
-  [[nodiscard]] virtual Matrix transpose() const {
+  [[nodiscard]] MATRIX_INLINE_OPERATION virtual Matrix transpose() const {
     return matrix::detail::dispatch<T>(
-        [&](auto access) {
-          const auto own = access.read(*this);
+        [](auto access, const Matrix& self) {
+          const auto own = access.read(self);
           const int resultRows = own.cols();
           const int resultCols = own.rows();
           return matrix::detail::build<T>(

@@ -77,6 +77,18 @@
 #endif
 #endif
 
+// Forces the operations that take the virtual path most into their callers when optimising:
+// where a caller knows a subclass's type, g++ then devirtualises and inlines its overrides in the
+// operation's loops, as it does for a class written by hand (bench/virtual_path.sh). Define it
+// before including the library to override it.
+#ifndef MATRIX_INLINE_OPERATION
+#if defined(__GNUC__) && defined(__OPTIMIZE__)
+#define MATRIX_INLINE_OPERATION __attribute__((always_inline))
+#else
+#define MATRIX_INLINE_OPERATION
+#endif
+#endif
+
 // Keeps a function out of line. Define it before including the library to override it.
 #ifndef MATRIX_NOINLINE
 #if defined(__GNUC__) || defined(__clang__)

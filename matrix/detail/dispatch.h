@@ -26,14 +26,15 @@ MATRIX_ALWAYS_INLINE decltype(auto) runOn(Operation& operation, Access access,
   }
 }
 
-// The direct and the strided bodies, out of line: inlined beside the body through the calls they
-// made operations too large for g++ to inline into their callers, where it devirtualises and
-// inlines the overrides of a subclass whose type it can see.
+// The direct body, a function of its own: g++ inlines it where its budget allows, which at -O3
+// lets a caller's constant shape reach the loops.
 template <typename T, typename Operation, typename... Matrices>
-MATRIX_NOINLINE decltype(auto) runDirect(Operation& operation, Matrices&... matrices) {
+inline decltype(auto) runDirect(Operation& operation, Matrices&... matrices) {
   return detail::runOn(operation, DirectAccess<T>{}, matrices...);
 }
 
+// The strided body, out of line: inlined beside the other two it made operations too large for
+// g++ to inline into their callers, where it devirtualises a subclass whose type it can see.
 template <typename T, typename Operation, typename... Matrices>
 MATRIX_NOINLINE decltype(auto) runStrided(Operation& operation, const StridedAccess<T>& strided,
                                           Matrices&... matrices) {
