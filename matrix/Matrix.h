@@ -140,7 +140,7 @@ class Matrix {
   /// Exchanges shape and values with other by copying elements through get/set and resizing
   /// both sides; no array changes hands. Swapping with itself keeps shape and values. Unlike a
   /// usual swap it can throw: it allocates, and get/set may be overridden.
-  MATRIX_INLINE_OPERATION virtual void swap(Matrix& other) {  // NOLINT(bugprone-exception-escape)
+  virtual void swap(Matrix& other) {  // NOLINT(bugprone-exception-escape)
     matrix::detail::dispatch<T>(
         [](auto access, Matrix& self, Matrix& theirs) { self.exchange(access, theirs); }, *this,
         other);
@@ -310,9 +310,9 @@ class Matrix {
 
   /// The getRows() x other.getCols() product, this on the left, by the naive i-j-k loop.
   /// Throws "multiply: incompatible matrices" unless getCols() equals other.getRows().
-  [[nodiscard]] MATRIX_INLINE_OPERATION virtual Matrix multiply(const Matrix& other) const {
+  [[nodiscard]] virtual Matrix multiply(const Matrix& other) const {
     return matrix::detail::dispatch<T>(
-        [](auto access, const Matrix& self, const Matrix& operand) {
+        [](auto access, const Matrix& self, const Matrix& operand) MATRIX_FLATTEN {
           const auto left = access.read(self);
           const auto right = access.read(operand);
           const int innerCount = left.cols();
@@ -337,9 +337,9 @@ class Matrix {
   }
 
   /// The getCols() x getRows() matrix whose (i, j) is this matrix's (j, i).
-  [[nodiscard]] MATRIX_INLINE_OPERATION virtual Matrix transpose() const {
+  [[nodiscard]] virtual Matrix transpose() const {
     return matrix::detail::dispatch<T>(
-        [](auto access, const Matrix& self) {
+        [](auto access, const Matrix& self) MATRIX_FLATTEN {
           const auto own = access.read(self);
           const int resultRows = own.cols();
           const int resultCols = own.rows();

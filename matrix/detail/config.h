@@ -38,13 +38,11 @@
 // element access on the direct path, element arithmetic. MATRIX_INLINE_LAMBDA marks the lambdas
 // the frames run for each row, column and element, which are the operations' own code.
 //
-// In optimised builds both compilers force both. With clang they keep the counts of the virtual
-// path's loops in registers. g++ devirtualises a call only on an object it can follow as a
-// parameter from a caller that knows its type: inlined before it looks, the frames and lambdas
-// leave the handles' pointers as the operation's parameters (bench/inline_devices.sh counts
-// both).
+// In optimised builds clang forces both, which together keep the counts of the virtual path's
+// loops in registers; g++ gets nothing from them there and decides alone
+// (bench/inline_devices.sh counts both).
 //
-// Unoptimised, both compilers force both too: there every layer would otherwise be a call at every
+// Unoptimised, both compilers force both: there every layer would otherwise be a call at every
 // element, and a debug build would run many times the instructions of the same loops written
 // out (bench/debug_builds.sh prints the ratio). Code inlined unoptimised keeps
 // its lines and its variables, so a debugger still breaks and steps in Matrix's members, in
@@ -63,29 +61,31 @@
 #else
 #define MATRIX_ALWAYS_INLINE __attribute__((always_inline)) inline
 #endif
-#elif defined(__GNUC__)
+#elif defined(__clang__)
 #define MATRIX_ALWAYS_INLINE __attribute__((always_inline)) inline
 #else
 #define MATRIX_ALWAYS_INLINE inline
 #endif
 #endif
 #ifndef MATRIX_INLINE_LAMBDA
-#if defined(__GNUC__)
+#if defined(__clang__) || (defined(__GNUC__) && !defined(__OPTIMIZE__))
 #define MATRIX_INLINE_LAMBDA __attribute__((always_inline))
 #else
 #define MATRIX_INLINE_LAMBDA
 #endif
 #endif
 
-// Forces the operations that take the virtual path most into their callers when optimising:
-// where a caller knows a subclass's type, g++ then devirtualises and inlines its overrides in the
-// operation's loops, as it does for a class written by hand (bench/virtual_path.sh). Define it
+// Marks the bodies through the calls of the operations that run them most (the product,
+// transpose, add, subtract): optimising, g++ inlines everything they call into them but what is
+// kept out of line, so that the handles' pointers are the body's own parameters. Where a caller
+// knows a subclass's type, g++ follows them there and devirtualises and inlines its overrides, as
+// for a class written by hand (bench/virtual_path.sh); clang gets nothing from it. Define it
 // before including the library to override it.
-#ifndef MATRIX_INLINE_OPERATION
-#if defined(__GNUC__) && defined(__OPTIMIZE__)
-#define MATRIX_INLINE_OPERATION __attribute__((always_inline))
+#ifndef MATRIX_FLATTEN
+#if defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__)
+#define MATRIX_FLATTEN __attribute__((flatten))
 #else
-#define MATRIX_INLINE_OPERATION
+#define MATRIX_FLATTEN
 #endif
 #endif
 

@@ -26,13 +26,6 @@ MATRIX_ALWAYS_INLINE decltype(auto) runOn(Operation& operation, Access access,
   }
 }
 
-// The direct body, a function of its own: g++ inlines it where its budget allows, which at -O3
-// lets a caller's constant shape reach the loops.
-template <typename T, typename Operation, typename... Matrices>
-inline decltype(auto) runDirect(Operation& operation, Matrices&... matrices) {
-  return detail::runOn(operation, DirectAccess<T>{}, matrices...);
-}
-
 // The strided body, out of line: inlined beside the other two it made operations too large for
 // g++ to inline into their callers, where it devirtualises a subclass whose type it can see.
 template <typename T, typename Operation, typename... Matrices>
@@ -46,16 +39,17 @@ MATRIX_NOINLINE decltype(auto) runStrided(Operation& operation, const StridedAcc
 // a Matrix<T> or one of the library's views of such matrices, and the element types involved (T,
 // and Produced for a conversion) are arithmetic. A class element's operators and conversions are
 // user code, which could resize a matrix under the loop. Otherwise every call goes through the
-// vtable.
+// vtable. Inline: the keyword gives g++ the budget to take the decision and the body through the
+// calls into the operation, and the operation into its caller.
 template <typename T, typename Produced, bool firstWritten, typename Operation,
           typename... Matrices>
-MATRIX_ALWAYS_INLINE decltype(auto) dispatchOn(Operation&& operation, Matrices&... matrices) {
+inline decltype(auto) dispatchOn(Operation&& operation, Matrices&... matrices) {
   constexpr bool arithmeticElements = std::is_arithmetic_v<T> && std::is_arithmetic_v<Produced>;
   if (arithmeticElements) {
     const Kind kinds[] = {detail::kindOf<T>(matrices)...};
     bool allExact = true;
     for (const Kind kind : kinds) allExact = allExact && kind == Kind::matrix;
-    if (allExact) return detail::runDirect<T>(operation, matrices...);
+    if (allExact) return detail::runOn(operation, DirectAccess<T>{}, matrices...);
     if constexpr (sizeof...(Matrices) <= StridedAccess<T>::maxOperands) {
       StridedAccess<T> strided;
       if (strided.resolveAll(firstWritten, kinds, matrices...)) {
@@ -67,7 +61,7 @@ MATRIX_ALWAYS_INLINE decltype(auto) dispatchOn(Operation&& operation, Matrices&.
 }
 
 template <typename T, typename Produced = T, typename Operation, typename... Matrices>
-MATRIX_ALWAYS_INLINE decltype(auto) dispatch(Operation&& operation, Matrices&... matrices) {
+inline decltype(auto) dispatch(Operation&& operation, Matrices&... matrices) {
   return detail::dispatchOn<T, Produced, false>(std::forward<Operation>(operation), matrices...);
 }
 

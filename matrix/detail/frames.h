@@ -161,7 +161,7 @@ template <typename T, typename Operation>
 inline Matrix<T> combine(const Matrix<T>& a, const Matrix<T>& b, const char* mismatchText,
                          Operation operation) {
   return detail::dispatch<T>(
-      [&](auto access, const Matrix<T>& first, const Matrix<T>& second) {
+      [&](auto access, const Matrix<T>& first, const Matrix<T>& second) MATRIX_FLATTEN {
         const auto left = access.read(first);
         const auto right = access.read(second);
         const auto shape = detail::commonShape(left, right);
