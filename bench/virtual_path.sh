@@ -7,6 +7,13 @@
 # (bench/handwritten_workload.cpp), the ratio subclass / hand-written per build, and the calls
 # both programs make on their own matrices, counted by builds with MATRIX_BENCH_COUNT_CALLS.
 #
+# A second floor beside it: the hand-written program built with MATRIX_BENCH_SECOND_CLASS, which
+# adds a second class overriding the same functions, never run, so that the calls stay the same.
+# Where a program holds one implementation of a virtual function only, g++ turns each call of it
+# into a test of the target and the inlined body; a program using the library always holds two,
+# Matrix<int>'s and the subclass's, so the second floor is the one a user's program can reach.
+# Counted apart from it, the first floor shows what that one implementation buys.
+#
 #   bench/virtual_path.sh [--flags FLAGS] [--jobs N] [--out DIR] [REV]
 #     REV            the commit to compare with, for example the one before a change; without
 #                    it only this tree and the floor
@@ -58,6 +65,7 @@ for entry in "${builds[@]}"; do
   dir="$out/$name/floor"
   mkdir -p "$dir"
   printf '%s\n' "$cxx $flags bench/handwritten_workload.cpp -o $dir/handwritten" \
+    "$cxx $flags -DMATRIX_BENCH_SECOND_CLASS bench/handwritten_workload.cpp -o $dir/beside" \
     "$cxx $flags -DMATRIX_BENCH_COUNT_CALLS bench/handwritten_workload.cpp -o $dir/handwritten-calls" \
     "$cxx $flags -I. -DMATRIX_BENCH_COUNT_CALLS bench/forwarding_workload.cpp -o $dir/subclass-calls" \
     >"$dir/commands"
@@ -100,7 +108,9 @@ spawn() {
 printf '\n=== instructions (callgrind)\n'
 for entry in "${builds[@]}"; do
   name="${entry%%|*}"
-  spawn count "$out/$name/floor/handwritten.count" "$out/$name/floor/handwritten"
+  for program in handwritten beside; do
+    spawn count "$out/$name/floor/$program.count" "$out/$name/floor/$program"
+  done
   for tree in "${trees[@]}"; do
     for program in exact subclass; do
       spawn count "$out/$name/$tree/$program.count" "$out/$name/$tree/$program"
@@ -110,20 +120,22 @@ done
 wait
 
 printf '\n=== the floor: the subclass against the hand-written class, this tree\n\n'
-echo "| build | subclass | hand-written | ratio | calls (get, set, getRows, getCols, resize) |"
-echo "|---|---:|---:|---:|---|"
+echo "| build | subclass | hand-written | ratio | beside a second class | ratio |" \
+  "calls (get, set, getRows, getCols, resize) |"
+echo "|---|---:|---:|---:|---:|---:|---|"
 for entry in "${builds[@]}"; do
   IFS='|' read -r name cxx flags <<<"$entry"
   subclass=$(<"$out/$name/current/subclass.count")
   handwritten=$(<"$out/$name/floor/handwritten.count")
+  beside=$(<"$out/$name/floor/beside.count")
   ours=$("$out/$name/floor/subclass-calls")
   theirs=$("$out/$name/floor/handwritten-calls")
   [[ $ours == "$theirs" ]] ||
     { echo "the calls differ in $name: subclass $ours, hand-written $theirs" >&2; exit 1; }
   read -ra counts <<<"${ours//[a-zA-Z]/}"
   awk -v build="$cxx $("$cxx" -dumpversion) $flags" -v s="$subclass" -v h="$handwritten" \
-    -v calls="equal: ${counts[*]}" 'BEGIN {
-      printf "| %s | %.0f | %.0f | %.3f | %s |\n", build, s, h, s / h, calls
+    -v b="$beside" -v calls="equal: ${counts[*]}" 'BEGIN {
+      printf "| %s | %.0f | %.0f | %.3f | %.0f | %.3f | %s |\n", build, s, h, s / h, b, s / b, calls
     }'
 done
 [[ -n $commit ]] || exit 0

@@ -141,7 +141,9 @@ class Matrix {
   /// both sides; no array changes hands. Swapping with itself keeps shape and values. Unlike a
   /// usual swap it can throw: it allocates, and get/set may be overridden.
   virtual void swap(Matrix& other) {  // NOLINT(bugprone-exception-escape)
-    matrix::detail::dispatch<T>([&](auto access) { exchange(access, other); }, *this, other);
+    matrix::detail::dispatch<T>(
+        [](auto access, Matrix& self, Matrix& theirs) { self.exchange(access, theirs); }, *this,
+        other);
   }
 
   /// The element at (row, col). Throws "get: OOB row" unless 1 <= row <= getRows() and row is
@@ -310,9 +312,9 @@ class Matrix {
   /// Throws "multiply: incompatible matrices" unless getCols() equals other.getRows().
   [[nodiscard]] virtual Matrix multiply(const Matrix& other) const {
     return matrix::detail::dispatch<T>(
-        [&](auto access) {
-          const auto left = access.read(*this);
-          const auto right = access.read(other);
+        [](auto access, const Matrix& self, const Matrix& operand) MATRIX_FLATTEN {
+          const auto left = access.read(self);
+          const auto right = access.read(operand);
           const int innerCount = left.cols();
           const int otherRows = right.rows();
           if (innerCount != otherRows) matrix::detail::fail("multiply: incompatible matrices");
@@ -342,8 +344,8 @@ class Matrix {
   /// The getCols() x getRows() matrix whose (i, j) is this matrix's (j, i).
   [[nodiscard]] virtual Matrix transpose() const {
     return matrix::detail::dispatch<T>(
-        [&](auto access) {
-          const auto own = access.read(*this);
+        [](auto access, const Matrix& self) MATRIX_FLATTEN {
+          const auto own = access.read(self);
           const int resultRows = own.cols();
           const int resultCols = own.rows();
           return matrix::detail::build<T>(

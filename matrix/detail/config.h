@@ -75,6 +75,20 @@
 #endif
 #endif
 
+// Marks the bodies through the calls of the operations that run them most (the product,
+// transpose, add, subtract): optimising, g++ inlines everything they call into them but what is
+// kept out of line, so that the handles' pointers are the body's own parameters. Where a caller
+// knows a subclass's type, g++ follows them there and devirtualises and inlines its overrides, as
+// for a class written by hand (bench/virtual_path.sh); clang gets nothing from it. Define it
+// before including the library to override it.
+#ifndef MATRIX_FLATTEN
+#if defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__)
+#define MATRIX_FLATTEN __attribute__((flatten))
+#else
+#define MATRIX_FLATTEN
+#endif
+#endif
+
 // Keeps a function out of line. Define it before including the library to override it.
 #ifndef MATRIX_NOINLINE
 #if defined(__GNUC__) || defined(__clang__)

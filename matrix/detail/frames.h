@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <type_traits>
 
@@ -23,8 +22,8 @@ namespace matrix::detail {
 
 // The frame of a loop whose bound may change, as an override's may: k = 1, 2, ... while
 // k <= bound(), asking bound() before every step, the first included, and once more at the
-// end. After k = INT_MAX the test INT_MAX + 1 <= bound() fails for every bound, so bound() is
-// asked and the loop ends instead of overflowing k.
+// end. The test is done < bound() on the steps done so far, k - 1: after k = INT_MAX it fails
+// for every bound, so the loop ends there with no test of its own and k never overflows.
 //
 // A visit that returns bool stops its loop by returning false; the frame then returns false.
 // The frames call their visits through a reference: g++, inlining a visit at -O0, then keeps
@@ -32,15 +31,12 @@ namespace matrix::detail {
 template <typename Bound, typename Visit>
 MATRIX_ALWAYS_INLINE bool countUp(Bound bound, Visit visit) {
   Visit& each = visit;
-  for (int k = 1; k <= bound(); ++k) {
+  for (int done = 0; done < bound();) {
+    const int k = ++done;
     if constexpr (std::is_void_v<decltype(each(k))>) {
       each(k);
     } else if (!each(k)) {
       return false;
-    }
-    if (k == std::numeric_limits<int>::max()) {
-      static_cast<void>(bound());
-      return true;
     }
   }
   return true;
@@ -223,14 +219,15 @@ MATRIX_ALWAYS_INLINE Matrix<T> mapElements(const Matrix<T>& m, ValueOf valueOf) 
 }
 
 // The frame of add, subtract and hadamard: a's rows are compared with b's before the columns are
-// asked for, and a's element is read before b's.
+// asked for, and a's element is read before b's. Inline, with the matrices handed to the body as
+// parameters, so that g++ can take it into the caller and devirtualise there.
 template <typename T, typename Operation>
-Matrix<T> combine(const Matrix<T>& a, const Matrix<T>& b, const char* mismatchText,
-                  Operation operation) {
+inline Matrix<T> combine(const Matrix<T>& a, const Matrix<T>& b, const char* mismatchText,
+                         Operation operation) {
   return detail::dispatch<T>(
-      [&](auto access) {
-        const auto left = access.read(a);
-        const auto right = access.read(b);
+      [&](auto access, const Matrix<T>& first, const Matrix<T>& second) MATRIX_FLATTEN {
+        const auto left = access.read(first);
+        const auto right = access.read(second);
         const auto shape = detail::commonShape(left, right);
         if (!shape) detail::fail(mismatchText);
         return detail::contiguous<Step::col, Step::col>(
