@@ -344,7 +344,7 @@ class Matrix {
   /// The getCols() x getRows() matrix whose (i, j) is this matrix's (j, i).
   [[nodiscard]] virtual Matrix transpose() const {
     return matrix::detail::dispatch<T>(
-        [](auto access, const Matrix& self) MATRIX_FLATTEN {
+        [](auto access, const Matrix& self) {
           const auto own = access.read(self);
           const int resultRows = own.cols();
           const int resultCols = own.rows();

@@ -75,9 +75,9 @@
 #endif
 #endif
 
-// Marks the bodies through the calls of the operations that run them most (the product,
-// transpose, add, subtract): optimising, g++ inlines everything they call into them but what is
-// kept out of line, so that the handles' pointers are the body's own parameters. Where a caller
+// Marks the body of the operation that runs through the calls most (the product): optimising,
+// g++ inlines everything it calls into it but what is kept out of line, so that the handles'
+// pointers are the body's own parameters. Where a caller
 // knows a subclass's type, g++ follows them there and devirtualises and inlines its overrides, as
 // for a class written by hand (bench/virtual_path.sh); clang gets nothing from it. Define it
 // before including the library to override it.
@@ -87,6 +87,15 @@
 #else
 #define MATRIX_FLATTEN
 #endif
+#endif
+
+// Has the compiler inline every call in a function, where its own estimate would keep a few out
+// of line and leave the registers of a short function to be saved around them (the resolution
+// of the library's views, strided.h).
+#if defined(__GNUC__) || defined(__clang__)
+#define MATRIX_DETAIL_FLATTEN __attribute__((flatten))
+#else
+#define MATRIX_DETAIL_FLATTEN
 #endif
 
 // Keeps a function out of line. Define it before including the library to override it.

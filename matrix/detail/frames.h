@@ -71,17 +71,12 @@ MATRIX_ALWAYS_INLINE void countUp(int bound, Visit visit, bool unitSteps) {
   }
 }
 
-// A bound that may change is asked anew, on the calls' path, where no step is known.
+// A bound that may change is asked anew, on the calls' path, where no step is known: the loop
+// of the frame above, written out again rather than called, for the same debugger.
 template <typename Bound, typename Visit>
 MATRIX_ALWAYS_INLINE void countUp(Bound bound, Visit visit, bool /*unitSteps*/) {
   Visit& each = visit;
-  for (int k = 1; k <= bound(); ++k) {
-    each(k);
-    if (k == std::numeric_limits<int>::max()) {
-      static_cast<void>(bound());
-      return;
-    }
-  }
+  for (int done = 0; done < bound();) each(++done);
 }
 
 // Every position of a rowCount x colCount shape in row-major order, rows outer, as two plain
@@ -191,14 +186,26 @@ MATRIX_ALWAYS_INLINE auto steadyBound(Bound bound, std::optional<int>& shape, co
 // Matrix, so its set is Matrix's own.
 template <typename T, typename Access, typename RowBound, typename ColBound, typename ValueAt>
 MATRIX_ALWAYS_INLINE Matrix<T> build(Access /*access*/, int rowCount, int colCount,
-                                     RowBound rowBound, ColBound colBound, ValueAt valueAt) {
+                                     RowBound rowBound, ColBound colBound, ValueAt valueAt,
+                                     bool unitSteps = false) {
   using Builder = typename Access::template Builder<T>;
   Matrix<T> result = Builder::makeResult(rowCount, colCount);
   const auto target = Builder::resultHandle(result);
-  detail::eachPosition(rowBound, colBound, [&](int i, int j) MATRIX_INLINE_LAMBDA {
+  const auto visit = [&](int i, int j) MATRIX_INLINE_LAMBDA {
     const T value = valueAt(i, j);
     target.set(i, j, value);
-  });
+  };
+  // Operands that step by 1 along a row (unitSteps, see contiguous) take the same loop in a
+  // copy of its own: only the loop is copied, which costs less to compile than the whole frame.
+  if constexpr (std::is_same_v<RowBound, int> && std::is_same_v<ColBound, int>) {
+    if (unitSteps) {
+      for (int i = 0; i < rowBound; ++i) {
+        for (int j = 0; j < colBound; ++j) visit(i + 1, j + 1);
+      }
+      return result;
+    }
+  }
+  detail::eachPosition(rowBound, colBound, visit);
   return result;
 }
 
@@ -225,21 +232,19 @@ template <typename T, typename Operation>
 inline Matrix<T> combine(const Matrix<T>& a, const Matrix<T>& b, const char* mismatchText,
                          Operation operation) {
   return detail::dispatch<T>(
-      [&](auto access, const Matrix<T>& first, const Matrix<T>& second) MATRIX_FLATTEN {
+      [&](auto access, const Matrix<T>& first, const Matrix<T>& second) {
         const auto left = access.read(first);
         const auto right = access.read(second);
         const auto shape = detail::commonShape(left, right);
         if (!shape) detail::fail(mismatchText);
-        return detail::contiguous<Step::col, Step::col>(
-            [&]() MATRIX_INLINE_LAMBDA {
-              return detail::build<T>(access, shape->rows, shape->cols, left.rowBound(),
-                                      left.colBound(), [&](int i, int j) MATRIX_INLINE_LAMBDA {
-                                        const T mine = left.get(i, j);
-                                        const T theirs = right.get(i, j);
-                                        return detail::applyWrapping(mine, theirs, operation);
-                                      });
+        return detail::build<T>(
+            access, shape->rows, shape->cols, left.rowBound(), left.colBound(),
+            [&](int i, int j) MATRIX_INLINE_LAMBDA {
+              const T mine = left.get(i, j);
+              const T theirs = right.get(i, j);
+              return detail::applyWrapping(mine, theirs, operation);
             },
-            left, right);
+            detail::unitSteps<Step::col, Step::col>(left, right));
       },
       a, b);
 }

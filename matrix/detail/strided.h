@@ -25,14 +25,6 @@ template <typename T>
 class ReadOnlyBlockView;
 }  // namespace matrix::views
 
-// Has the compiler inline every call in a function, where its own estimate would keep a few out
-// of line and leave the registers of a short function to be saved around them.
-#if defined(__GNUC__) || defined(__clang__)
-#define MATRIX_DETAIL_FLATTEN __attribute__((flatten))
-#else
-#define MATRIX_DETAIL_FLATTEN
-#endif
-
 namespace matrix::detail {
 
 // The steps of a strided array: col (colStep) along a row, row (rowStep) down a column.
