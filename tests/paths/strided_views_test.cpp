@@ -95,16 +95,30 @@ TEST(StridedViewsTest, OnlyTheLibrarysViewsOfExactMatricesAreResolved) {
   EXPECT_MATRIX_EXCEPTION(static_cast<void>(pastTheRows.isZero()), "get: OOB row");
 }
 
+// A case of the tables below: what run gives on a matrix of the table's values.
+struct StridedCase {
+  const char* name;
+  std::function<std::string(Matrix<int>&)> run;
+};
+
+// Runs each case on views of an exact matrix (strided) and on the same views of a forwarding one
+// (the calls): results, texts and every matrix's state must agree.
+template <std::size_t count>
+void expectStridedAsCalls(const Matrix<int>& values, const StridedCase (&cases)[count]) {
+  for (const StridedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Matrix<int> exact(values);
+    const std::string strided = observe([&] { return c.run(exact); }, {&exact});
+    ForwardingMatrix<int> forwarding(values);
+    EXPECT_EQ(observe([&] { return c.run(forwarding); }, {&forwarding}), strided);
+  }
+}
+
 // Operations whose operands share elements with each other or with what they write, each run on
 // views of an exact matrix (strided) and on the same views of a forwarding one (the calls):
 // results, texts and every matrix's state must agree.
 TEST(StridedViewsTest, SharedElementsGiveWhatTheCallsGive) {
-  using Run = std::function<std::string(Matrix<int>&)>;
-  struct Case {
-    const char* name;
-    Run run;
-  };
-  const Case cases[] = {
+  const StridedCase cases[] = {
       {"a + its transpose", [](Matrix<int>& a) { return describe(a.add(TransposedView<int>(a))); }},
       {"a row operation on the transpose is a column operation",
        [](Matrix<int>& a) {
@@ -211,13 +225,7 @@ TEST(StridedViewsTest, SharedElementsGiveWhatTheCallsGive) {
        }},
   };
   const Matrix<int> values{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Matrix<int> exact(values);
-    const std::string strided = observe([&] { return c.run(exact); }, {&exact});
-    ForwardingMatrix<int> forwarding(values);
-    EXPECT_EQ(observe([&] { return c.run(forwarding); }, {&forwarding}), strided);
-  }
+  expectStridedAsCalls(values, cases);
 }
 
 // The loops that run along a step of 1 of every operand (a row of a block, a column of a
@@ -225,12 +233,7 @@ TEST(StridedViewsTest, SharedElementsGiveWhatTheCallsGive) {
 // (strided) and of a forwarding one (the calls). The shapes are not square and every element
 // differs, so that an entry reached through the wrong step shows.
 TEST(StridedViewsTest, LoopsAlongEitherStepGiveWhatTheCallsGive) {
-  using Run = std::function<std::string(Matrix<int>&)>;
-  struct Case {
-    const char* name;
-    Run run;
-  };
-  const Case cases[] = {
+  const StridedCase cases[] = {
       // The product: a row of the left operand times a column of the right one.
       {"a matrix times its transpose",
        [](Matrix<int>& a) { return describe(a * TransposedView<int>(a)); }},
@@ -283,13 +286,7 @@ TEST(StridedViewsTest, LoopsAlongEitherStepGiveWhatTheCallsGive) {
   };
   const Matrix<int> values{
       {1, 2, 3, 4, 5}, {-6, 7, -8, 9, -10}, {11, 12, 13, 14, 15}, {16, -17, 18, -19, 20}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Matrix<int> exact(values);
-    const std::string strided = observe([&] { return c.run(exact); }, {&exact});
-    ForwardingMatrix<int> forwarding(values);
-    EXPECT_EQ(observe([&] { return c.run(forwarding); }, {&forwarding}), strided);
-  }
+  expectStridedAsCalls(values, cases);
 }
 
 }  // namespace
