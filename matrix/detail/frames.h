@@ -72,7 +72,7 @@ MATRIX_ALWAYS_INLINE void countUp(int bound, Visit visit, bool unitSteps) {
 }
 
 // A bound that may change is asked anew, on the calls' path, where no step is known: the loop
-// of the frame above, written out again rather than called, for the same debugger.
+// of the first countUp, written out again rather than called, for the same debugger.
 template <typename Bound, typename Visit>
 MATRIX_ALWAYS_INLINE void countUp(Bound bound, Visit visit, bool /*unitSteps*/) {
   Visit& each = visit;
