@@ -116,6 +116,19 @@ constexpr bool isStridedHandle = false;
 template <typename T, typename Element>
 constexpr bool isStridedHandle<StridedHandle<T, Element>> = true;
 
+// Whether the handles are all strided and each given step of theirs is 1: a loop along those
+// steps walks every handle's entries one after another. countUp and build take the answer for
+// a loop of their own, contiguous for a whole loop it runs.
+template <Step... steps, typename... Handles>
+MATRIX_ALWAYS_INLINE bool unitSteps(const Handles&... handles) {
+  static_assert(sizeof...(steps) == sizeof...(Handles), "one step for each handle");
+  if constexpr ((isStridedHandle<Handles> && ...)) {
+    return (handles.template isUnit<steps>() && ...);
+  } else {
+    return false;
+  }
+}
+
 // Runs loop, whose inner loop runs along the given step of each handle (Step::col along a row,
 // Step::row down a column). On the strided path it is called in one of two places: where each of
 // those steps is 1, and otherwise. In the first the compilers know that the steps are 1, as they
@@ -126,22 +139,10 @@ constexpr bool isStridedHandle<StridedHandle<T, Element>> = true;
 // number. The other paths call loop once.
 template <Step... steps, typename Loop, typename... Handles>
 MATRIX_ALWAYS_INLINE decltype(auto) contiguous(Loop loop, const Handles&... handles) {
-  static_assert(sizeof...(steps) == sizeof...(Handles), "one step for each handle");
   if constexpr ((isStridedHandle<Handles> && ...)) {
-    if ((handles.template isUnit<steps>() && ...)) return loop();
+    if (detail::unitSteps<steps...>(handles...)) return loop();
   }
   return loop();
-}
-
-// Whether the handles are all strided and each given step of theirs is 1, as contiguous tests
-// it; countUp takes the answer for a loop that runs inside another's visit.
-template <Step... steps, typename... Handles>
-MATRIX_ALWAYS_INLINE bool unitSteps(const Handles&... handles) {
-  if constexpr ((isStridedHandle<Handles> && ...)) {
-    return (handles.template isUnit<steps>() && ...);
-  } else {
-    return false;
-  }
 }
 
 // A matrix's row and column count.
@@ -199,6 +200,8 @@ MATRIX_ALWAYS_INLINE Matrix<T> build(Access /*access*/, int rowCount, int colCou
   // copy of its own: only the loop is copied, which costs less to compile than the whole frame.
   if constexpr (std::is_same_v<RowBound, int> && std::is_same_v<ColBound, int>) {
     if (unitSteps) {
+      // Written out: through a call of eachPosition, as below, clang no longer compiles this
+      // copy as a pointer walk (bench/views.sh, BlockSum).
       for (int i = 0; i < rowBound; ++i) {
         for (int j = 0; j < colBound; ++j) visit(i + 1, j + 1);
       }
